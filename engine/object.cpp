@@ -1,0 +1,248 @@
+#include "engine/object.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/world.h"
+
+namespace engine {
+
+// ---- types ----
+
+std::string Color::hex() const {
+    char buf[10];
+    if (a == 255)
+        std::snprintf(buf, sizeof buf, "#%02X%02X%02X", r, g, b);
+    else
+        std::snprintf(buf, sizeof buf, "#%02X%02X%02X%02X", r, g, b, a);
+    return buf;
+}
+
+bool Color::parse(const std::string& text, Color& out) {
+    if ((text.size() != 7 && text.size() != 9) || text[0] != '#') return false;
+    auto hexByte = [&](std::size_t at, std::uint8_t& v) {
+        unsigned x = 0;
+        for (std::size_t i = at; i < at + 2; ++i) {
+            char c = text[i];
+            x <<= 4;
+            if (c >= '0' && c <= '9') x |= unsigned(c - '0');
+            else if (c >= 'a' && c <= 'f') x |= unsigned(c - 'a' + 10);
+            else if (c >= 'A' && c <= 'F') x |= unsigned(c - 'A' + 10);
+            else return false;
+        }
+        v = std::uint8_t(x);
+        return true;
+    };
+    Color c;
+    if (!hexByte(1, c.r) || !hexByte(3, c.g) || !hexByte(5, c.b)) return false;
+    c.a = 255;
+    if (text.size() == 9 && !hexByte(7, c.a)) return false;
+    out = c;
+    return true;
+}
+
+// ---- reflection ----
+
+const FieldInfo* TypeInfo::field(std::string_view n) const {
+    for (auto& f : fields)
+        if (f.name == n) return &f;
+    return nullptr;
+}
+
+const OperationInfo* TypeInfo::operation(std::string_view n) const {
+    for (auto& o : operations)
+        if (o.name == n) return &o;
+    return nullptr;
+}
+
+bool TypeInfo::isA(const TypeInfo& other) const {
+    for (const TypeInfo* t = this; t; t = t->base)
+        if (t == &other) return true;
+    return false;
+}
+
+TypeRegistry& TypeRegistry::instance() {
+    static TypeRegistry registry;
+    return registry;
+}
+
+void TypeRegistry::add(const TypeInfo& info) { types_[info.name] = &info; }
+
+const TypeInfo* TypeRegistry::find(std::string_view name) const {
+    auto it = types_.find(std::string(name));
+    return it == types_.end() ? nullptr : it->second;
+}
+
+std::string jsonTypeName(const Json& j) {
+    switch (j.type()) {
+        case Json::value_t::null: return "null";
+        case Json::value_t::boolean: return "true/false";
+        case Json::value_t::string: return "text";
+        case Json::value_t::array: return "list";
+        case Json::value_t::object: return "object";
+        default: return "number";
+    }
+}
+
+void badValue(const std::string& expected, const Json& j) {
+    std::string shown = j.dump();
+    if (shown.size() > 60) shown = shown.substr(0, 57) + "...";
+    throw LoadError("expected " + expected + ", found " + shown);
+}
+
+void remapRef(std::shared_ptr<ScreenObject>& ref, const RefMap& map) {
+    if (!ref) return;
+    auto it = map.objects.find(ref.get());
+    if (it != map.objects.end()) ref = it->second;
+}
+
+// ---- component ----
+
+bool Component::isActive() const { return object_ && object_->activeInHierarchy(); }
+
+// ---- screen object ----
+
+ScreenObject::ScreenObject(World& world, std::uint32_t id, std::string name)
+    : world_(&world), id_(id), name_(std::move(name)) {}
+
+ScreenObject::~ScreenObject() = default;
+
+void ScreenObject::setName(std::string name) {
+    if (name == name_) return;
+    name_ = std::move(name);
+    markDirty(DirtyName);
+}
+
+void ScreenObject::setStyleClass(std::string c) {
+    if (c == styleClass_) return;
+    styleClass_ = std::move(c);
+    markDirty(DirtyName);
+}
+
+void ScreenObject::markDirty(std::uint32_t bits) {
+    if (destroyed_) return;
+    if (dirty_ == 0) world_->noteDirty(*this);
+    dirty_ |= bits;
+}
+
+void ScreenObject::setActive(bool active) {
+    if (destroyed_ || activeSelf_ == active) return;
+    activeSelf_ = active;
+    markDirty(DirtyActive);
+    refreshActive(parent_ ? parent_->activeInHierarchy_ : true);
+}
+
+void ScreenObject::refreshActive(bool parentActive) {
+    bool now = parentActive && activeSelf_;
+    if (now == activeInHierarchy_) return;
+    if (now)
+        world_->enableTree(*this);
+    else
+        world_->disableTree(*this);
+}
+
+ScreenObject* ScreenObject::findChild(std::string_view name) const {
+    for (auto& c : children_)
+        if (c->name_ == name) return c.get();
+    return nullptr;
+}
+
+int ScreenObject::siblingIndex() const {
+    const auto& list = parent_ ? parent_->children_ : world_->roots_;
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i].get() == this) return int(i);
+    return -1;
+}
+
+void ScreenObject::setSiblingIndex(int index) {
+    auto& list = parent_ ? parent_->children_ : world_->roots_;
+    int from = siblingIndex();
+    if (from < 0) return;
+    if (index < 0) index = 0;
+    if (index >= int(list.size())) index = int(list.size()) - 1;
+    if (index == from) return;
+    auto self = list[std::size_t(from)];
+    list.erase(list.begin() + from);
+    list.insert(list.begin() + index, std::move(self));
+    if (parent_) {
+        parent_->markDirty(DirtyChildren);
+        world_->requestLayout(*parent_);
+    }
+}
+
+void ScreenObject::detachFromParent() {
+    auto& list = parent_ ? parent_->children_ : world_->roots_;
+    auto it = std::find_if(list.begin(), list.end(), [this](auto& p) { return p.get() == this; });
+    if (it != list.end()) list.erase(it);
+    if (parent_) {
+        parent_->markDirty(DirtyChildren);
+        world_->requestLayout(*parent_);
+    }
+    parent_ = nullptr;
+}
+
+void ScreenObject::setParent(ScreenObject* newParent) { setParent(newParent, -1); }
+
+void ScreenObject::setParent(ScreenObject* newParent, int index) {
+    if (destroyed_) return;
+    for (ScreenObject* p = newParent; p; p = p->parent_)
+        if (p == this) return;  // would make a cycle
+    auto self = shared_from_this();
+    detachFromParent();
+    parent_ = newParent;
+    auto& list = newParent ? newParent->children_ : world_->roots_;
+    if (index < 0 || index > int(list.size())) index = int(list.size());
+    list.insert(list.begin() + index, self);
+    if (newParent) {
+        newParent->markDirty(DirtyChildren);
+        world_->requestLayout(*newParent);
+    }
+    markDirty(DirtyChildren);  // the renderer re-parents the element
+    refreshActive(newParent ? newParent->activeInHierarchy_ : true);
+}
+
+void ScreenObject::addComponent(std::shared_ptr<Component> c) {
+    c->object_ = this;
+    c->world_ = world_;
+    components_.push_back(c);
+    markDirty(DirtyContent);
+    if (activeInHierarchy_) {
+        if (!c->awoken_) {
+            c->awoken_ = true;
+            c->awake();
+        }
+        if (c->object_ && activeInHierarchy_ && !c->enabled_) world_->componentEnabled(*c);
+    }
+}
+
+void ScreenObject::setRect(const Rect& r) {
+    if (r == rect_) return;
+    rect_ = r;
+    markDirty(DirtyRect);
+}
+
+void ScreenObject::setAnchoredPosition(Vec2 p) {
+    Rect r = rect_;
+    r.anchoredPosition = p;
+    setRect(r);
+}
+
+void ScreenObject::setSize(Vec2 s) {
+    Rect r = rect_;
+    r.size = s;
+    setRect(r);
+    if (parent_) world_->requestLayout(*parent_);
+    world_->requestLayout(*this);
+}
+
+Vec2 ScreenObject::worldPosition() const {
+    if (!parent_) return rect_.anchoredPosition;
+    const Rect& pr = parent_->rect_;
+    Vec2 parentPivot = parent_->worldPosition();
+    Vec2 parentTopLeft{parentPivot.x - pr.pivot.x * pr.size.x, parentPivot.y + (1 - pr.pivot.y) * pr.size.y};
+    return parentTopLeft + rect_.anchoredPosition;
+}
+
+Vec2 ScreenObject::toLocal(Vec2 world) const { return world - worldPosition(); }
+
+}  // namespace engine

@@ -1,0 +1,103 @@
+// Services the hosts provide to the core. Each is an interface with a web and
+// a native implementation; tests inject fixed clocks, seeded random numbers
+// and in-memory stores.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/types.h"
+
+namespace engine {
+
+// Raw persistent key-value storage (browser storage, a file, memory).
+class KeyValueStore {
+public:
+    virtual ~KeyValueStore() = default;
+    virtual std::optional<std::string> read(const std::string& key) const = 0;
+    // False when the value could not be stored (for instance a full quota).
+    virtual bool write(const std::string& key, const std::string& value) = 0;
+    virtual void remove(const std::string& key) = 0;
+    virtual void clear() = 0;
+    virtual std::vector<std::string> keys() const = 0;
+};
+
+struct LocalDate {
+    int year = 1970;
+    int month = 1;  // 1..12
+    int day = 1;    // 1..31
+    int dayOfWeek = 4;  // 0 = Sunday .. 6 = Saturday
+    friend bool operator==(const LocalDate&, const LocalDate&) = default;
+};
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual LocalDate today() const = 0;   // local calendar date
+    virtual double realSeconds() const = 0;  // monotonic real time
+};
+
+class Log {
+public:
+    virtual ~Log() = default;
+    virtual void line(const std::string& text) = 0;
+};
+
+class Random {
+public:
+    virtual ~Random() = default;
+    virtual std::int32_t range(std::int32_t minInclusive, std::int32_t maxExclusive) = 0;
+    virtual float range(float minInclusive, float maxInclusive) = 0;
+};
+
+// Culture-aware text ordering (the same collation rules in both hosts).
+class Collator {
+public:
+    virtual ~Collator() = default;
+    virtual int compare(const std::string& a, const std::string& b) const = 0;  // <0, 0, >0
+};
+
+struct KeyboardRequest {
+    std::string text;
+    bool numberPad = false;
+    bool autocorrection = true;
+    bool multiline = false;
+    bool secure = false;
+    bool alert = false;
+};
+
+class System {
+public:
+    virtual ~System() = default;
+    virtual bool backKeyHeld() const = 0;
+    virtual void openUrl(const std::string& url) = 0;
+    virtual void setClipboard(const std::string& text) = 0;
+    virtual void openKeyboard(const KeyboardRequest& request) = 0;
+    virtual std::string homeFolder() const = 0;
+    // Writes UTF-8 text (no byte-order mark), replacing the file. False on failure, with a reason.
+    virtual bool writeTextFile(const std::string& path, const std::string& text, std::string& error) = 0;
+    virtual void quit() = 0;
+    // A plain message to the player (a failure the app cannot hide, such as full storage).
+    virtual void notify(const std::string& message) = 0;
+};
+
+class Audio {
+public:
+    virtual ~Audio() = default;
+    virtual void play(const AudioClip& clip, float pitch) = 0;
+};
+
+struct Platform {
+    KeyValueStore* store = nullptr;
+    Clock* clock = nullptr;
+    Log* log = nullptr;
+    Random* random = nullptr;
+    Collator* collator = nullptr;
+    System* system = nullptr;
+    Audio* audio = nullptr;
+};
+
+}  // namespace engine

@@ -1,0 +1,95 @@
+#include "engine/save_store.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+namespace engine {
+
+bool SaveStore::hasKey(const std::string& key) const { return store_.read(key).has_value(); }
+
+std::optional<std::string> SaveStore::tagged(const std::string& key, char tag) {
+    auto raw = store_.read(key);
+    if (!raw) return std::nullopt;
+    if (raw->size() >= 2 && (*raw)[0] == tag && (*raw)[1] == ':') return raw->substr(2);
+    setAside(key, std::string("stored value is not of the expected kind '") + tag + "'");
+    return std::nullopt;
+}
+
+std::int32_t SaveStore::getInt(const std::string& key, std::int32_t fallback) {
+    auto v = tagged(key, 'i');
+    if (!v) return fallback;
+    errno = 0;
+    char* end = nullptr;
+    long long x = std::strtoll(v->c_str(), &end, 10);
+    if (v->empty() || *end != '\0' || errno == ERANGE || x < INT32_MIN || x > INT32_MAX) {
+        setAside(key, "stored integer cannot be read");
+        return fallback;
+    }
+    return std::int32_t(x);
+}
+
+float SaveStore::getFloat(const std::string& key, float fallback) {
+    auto v = tagged(key, 'f');
+    if (!v) return fallback;
+    char* end = nullptr;
+    float x = std::strtof(v->c_str(), &end);
+    if (v->empty() || *end != '\0' || !std::isfinite(x)) {
+        setAside(key, "stored number cannot be read");
+        return fallback;
+    }
+    return x;
+}
+
+bool SaveStore::getBool(const std::string& key, bool fallback) {
+    auto v = tagged(key, 'b');
+    if (!v) return fallback;
+    if (*v == "1") return true;
+    if (*v == "0") return false;
+    setAside(key, "stored flag cannot be read");
+    return fallback;
+}
+
+std::optional<std::string> SaveStore::getString(const std::string& key) { return tagged(key, 's'); }
+
+bool SaveStore::write(const std::string& key, const std::string& tagged) {
+    bool ok = store_.write(key, tagged);
+    if (!ok) {
+        if (log_) log_->line("Could not save \"" + key + "\": storage is full or unavailable");
+        if (!failing_ && system_)
+            system_->notify("Your device's storage for this app is full, so recent changes are not saved yet. "
+                            "They stay on screen and are saved as soon as there is room.");
+        failing_ = true;
+    } else if (failing_) {
+        failing_ = false;
+        if (system_) system_->notify("Saved again: your changes are stored.");
+    }
+    return ok;
+}
+
+bool SaveStore::setInt(const std::string& key, std::int32_t value) { return write(key, "i:" + std::to_string(value)); }
+
+bool SaveStore::setFloat(const std::string& key, float value) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.9g", double(value));
+    return write(key, std::string("f:") + buf);
+}
+
+bool SaveStore::setBool(const std::string& key, bool value) { return write(key, value ? "b:1" : "b:0"); }
+
+bool SaveStore::setString(const std::string& key, const std::string& value) { return write(key, "s:" + value); }
+
+void SaveStore::deleteKey(const std::string& key) { store_.remove(key); }
+
+void SaveStore::deleteAll() { store_.clear(); }
+
+void SaveStore::setAside(const std::string& key, const std::string& why) {
+    auto raw = store_.read(key);
+    if (!raw) return;
+    std::string aside = key + ".unreadable";
+    for (int n = 2; store_.read(aside) && *store_.read(aside) != *raw; ++n) aside = key + ".unreadable" + std::to_string(n);
+    store_.write(aside, *raw);
+    if (log_) log_->line("Could not read \"" + key + "\" (" + why + "); the stored value is kept as \"" + aside + "\"");
+}
+
+}  // namespace engine

@@ -1,0 +1,54 @@
+// The typed save store: test for a key, load with a fallback, save, delete,
+// erase all. Values are kept as tagged text in the host's key-value store
+// ("i:5", "f:1.5", "b:1", "s:..."), so every host stores the same thing under
+// the same key names.
+//
+// A value that is present but cannot be read is never lost: it is copied
+// aside under "<key>.unreadable" (or "<key>.unreadable2", ...) before the
+// fallback is returned, and the problem goes to the log.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "engine/platform.h"
+
+namespace engine {
+
+class SaveStore {
+public:
+    SaveStore(KeyValueStore& store, Log* log, System* system) : store_(store), log_(log), system_(system) {}
+
+    bool hasKey(const std::string& key) const;
+    std::int32_t getInt(const std::string& key, std::int32_t fallback = 0);
+    float getFloat(const std::string& key, float fallback = 0);
+    bool getBool(const std::string& key, bool fallback = false);
+    // Raw text of a text value; nullopt when absent or not a text value (set aside).
+    std::optional<std::string> getString(const std::string& key);
+
+    bool setInt(const std::string& key, std::int32_t value);
+    bool setFloat(const std::string& key, float value);
+    bool setBool(const std::string& key, bool value);
+    bool setString(const std::string& key, const std::string& value);
+
+    void deleteKey(const std::string& key);
+    void deleteAll();
+
+    // Copies the stored value of key aside (see above) and logs why.
+    void setAside(const std::string& key, const std::string& why);
+
+    // True while the last write failed (full storage); the player was told once.
+    bool writeFailing() const { return failing_; }
+
+private:
+    bool write(const std::string& key, const std::string& tagged);
+    std::optional<std::string> tagged(const std::string& key, char tag);
+
+    KeyValueStore& store_;
+    Log* log_;
+    System* system_;
+    bool failing_ = false;
+};
+
+}  // namespace engine

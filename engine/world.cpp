@@ -1,0 +1,386 @@
+#include "engine/world.h"
+
+#include <algorithm>
+
+namespace engine {
+
+World::World(Platform platform) : platform_(platform) {}
+
+World::~World() {
+    tearingDown_ = true;
+    // Destroy every top-level object so that components see onDisable/onDestroy
+    // (class-wide instances unregister there).
+    auto roots = roots_;
+    for (auto& r : roots) destroy(r.get());
+    runDestruction();
+    tasks_.clear();
+}
+
+void World::log(const std::string& line) const {
+    if (platform_.log) platform_.log->line(line);
+}
+
+std::shared_ptr<ScreenObject> World::create(std::string name, ScreenObject* parent) {
+    auto obj = std::make_shared<ScreenObject>(*this, nextId(), std::move(name));
+    byId_[obj->id()] = obj.get();
+    obj->markDirty(DirtyCreated);
+    auto& list = parent ? parent->children_ : roots_;
+    obj->parent_ = parent;
+    list.push_back(obj);
+    if (parent) {
+        parent->markDirty(DirtyChildren);
+        requestLayout(*parent);
+    }
+    obj->activeInHierarchy_ = parent ? parent->activeInHierarchy_ : true;
+    return obj;
+}
+
+namespace {
+void copyTree(World& world, const ScreenObject& src, ScreenObject* dstParent, RefMap& map,
+              std::vector<std::pair<const Component*, Component*>>& comps, std::shared_ptr<ScreenObject>& outRoot,
+              bool isRoot) {
+    auto dst = world.create(isRoot ? src.name() + "(Clone)" : src.name(), dstParent);
+    if (isRoot) outRoot = dst;
+    map.objects[&src] = dst;
+    dst->setActive(src.activeSelf());
+    dst->setStyleClass(src.styleClass());
+    dst->setRect(src.rect());
+    dst->localScale = src.localScale;
+    for (auto& c : src.components()) {
+        auto copy = c->cloneComponent();
+        map.components[c.get()] = copy;
+        comps.push_back({c.get(), copy.get()});
+    }
+    for (auto& child : src.children()) {
+        std::shared_ptr<ScreenObject> unused;
+        copyTree(world, *child, dst.get(), map, comps, unused, false);
+    }
+}
+}  // namespace
+
+std::shared_ptr<ScreenObject> World::clone(const ScreenObject& original, ScreenObject* parent) {
+    RefMap map;
+    std::vector<std::pair<const Component*, Component*>> comps;
+    std::shared_ptr<ScreenObject> root;
+    // Build detached and inactive, so nothing wakes before references are mapped.
+    auto holder = create("(building)", nullptr);
+    holder->activeSelf_ = false;
+    holder->activeInHierarchy_ = false;
+    copyTree(*this, original, holder.get(), map, comps, root, true);
+    for (auto& [src, copy] : comps) {
+        for (auto& f : copy->typeInfo().fields)
+            if (f.remap) f.remap(*copy, map);
+    }
+    // Attach components to their objects (still inactive: no hooks yet).
+    for (auto& [src, copy] : comps) {
+        auto it = map.objects.find(src->object());
+        it->second->components_.push_back(map.components[src]);
+        copy->object_ = it->second.get();
+        copy->world_ = this;
+    }
+    root->templateId_ = original.templateId_ ? original.templateId_ : original.id();
+    // Move the copy to its place; this wakes and enables it when active there.
+    root->setParent(parent);
+    // Drop the temporary holder without lifecycle noise.
+    holder->detachFromParent();
+    byId_.erase(holder->id());
+    holder->destroyed_ = true;
+    return root;
+}
+
+void World::destroy(ScreenObject* obj) {
+    if (!obj || obj->destroyed_ || obj->pendingDestroy_) return;
+    obj->pendingDestroy_ = true;
+    destroyQueue_.push_back(obj->weak_from_this());
+}
+
+ScreenObject* World::findById(std::uint32_t id) const {
+    auto it = byId_.find(id);
+    return it == byId_.end() ? nullptr : it->second;
+}
+
+namespace {
+ScreenObject* findByName(const std::vector<std::shared_ptr<ScreenObject>>& list, const std::string& name) {
+    for (auto& o : list)
+        if (o->name() == name) return o.get();
+    for (auto& o : list)
+        if (auto f = findByName(o->children(), name)) return f;
+    return nullptr;
+}
+}  // namespace
+
+ScreenObject* World::find(const std::string& path) const {
+    std::size_t slash = path.find('/');
+    ScreenObject* cur = findByName(roots_, path.substr(0, slash));
+    while (cur && slash != std::string::npos) {
+        std::size_t next = path.find('/', slash + 1);
+        cur = cur->findChild(path.substr(slash + 1, next == std::string::npos ? std::string::npos : next - slash - 1));
+        slash = next;
+    }
+    return cur;
+}
+
+// ---- lifecycle ----
+
+namespace {
+void collect(ScreenObject& o, bool active, std::vector<std::shared_ptr<ScreenObject>>& out) {
+    out.push_back(o.shared());
+    for (auto& c : o.children())
+        if (!active || c->activeSelf()) collect(*c, active, out);
+}
+}  // namespace
+
+void World::enableTree(ScreenObject& root) {
+    std::vector<std::shared_ptr<ScreenObject>> objs;
+    collect(root, true, objs);
+    for (auto& o : objs) o->activeInHierarchy_ = true;
+    for (auto& o : objs) {
+        auto comps = o->components_;
+        for (auto& c : comps) {
+            if (!o->activeInHierarchy_ || o->destroyed_) break;
+            if (c->object_ != o.get()) continue;
+            if (!c->awoken_) {
+                c->awoken_ = true;
+                c->awake();
+            }
+            if (c->object_ == o.get() && o->activeInHierarchy_ && !c->enabled_) componentEnabled(*c);
+        }
+    }
+}
+
+void World::disableTree(ScreenObject& root) {
+    std::vector<std::shared_ptr<ScreenObject>> objs;
+    collect(root, true, objs);
+    for (auto& o : objs) o->activeInHierarchy_ = false;
+    for (auto& o : objs) {
+        auto comps = o->components_;
+        for (auto& c : comps)
+            if (c->enabled_) componentDisabled(*c);
+    }
+}
+
+void World::activateTree(ScreenObject& root, bool active) {
+    root.activeSelf_ = active;
+    bool parentActive = root.parent_ ? root.parent_->activeInHierarchy_ : true;
+    root.activeInHierarchy_ = false;
+    if (parentActive && active) enableTree(root);
+}
+
+void World::componentEnabled(Component& c) {
+    c.enabled_ = true;
+    if (c.hasUpdate() && c.updateSlot_ == SIZE_MAX) {
+        c.updateSlot_ = updaters_.size();
+        updaters_.push_back(&c);
+    }
+    if (!c.started_) queueStart(c);
+    c.onEnable();
+}
+
+void World::componentDisabled(Component& c) {
+    c.enabled_ = false;
+    if (c.updateSlot_ != SIZE_MAX) {
+        updaters_[c.updateSlot_] = nullptr;
+        c.updateSlot_ = SIZE_MAX;
+        ++updaterHoles_;
+    }
+    c.onDisable();
+}
+
+void World::queueStart(Component& c) {
+    if (c.startQueued_) return;
+    c.startQueued_ = true;
+    startQueue_.push_back(c.weak_from_this());
+}
+
+void World::runStarts() {
+    // Components activated by a start are started in the same phase.
+    for (std::size_t i = 0; i < startQueue_.size(); ++i) {
+        auto c = startQueue_[i].lock();
+        if (!c) continue;
+        c->startQueued_ = false;
+        if (c->started_ || c->destroyed_ || !c->enabled_) continue;
+        c->started_ = true;
+        c->start();
+    }
+    startQueue_.clear();
+    // Components disabled before they started are queued again when enabled.
+}
+
+void World::runUpdates() {
+    // Components enabled during this phase wait for the next frame (they start first).
+    std::size_t n = updaters_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = updaters_[i];
+        if (c && c->started_) c->update();
+    }
+    if (updaterHoles_ > 0) {
+        std::size_t w = 0;
+        for (std::size_t r = 0; r < updaters_.size(); ++r) {
+            Component* c = updaters_[r];
+            if (!c) continue;
+            c->updateSlot_ = w;
+            updaters_[w++] = c;
+        }
+        updaters_.resize(w);
+        updaterHoles_ = 0;
+    }
+}
+
+// ---- tasks ----
+
+TaskId World::after(Component& owner, double seconds, TimeBase base, std::function<void()> task) {
+    double now = base == TimeBase::Frame ? time_ : (platform_.clock ? platform_.clock->realSeconds() : time_);
+    tasks_.push_back({++lastTask_, owner.weak_from_this(), base, now + seconds, frame_, std::move(task)});
+    return lastTask_;
+}
+
+void World::cancel(TaskId id) {
+    for (auto& t : tasks_)
+        if (t.id == id) t.run = nullptr;
+}
+
+bool World::pending(TaskId id) const {
+    for (auto& t : tasks_)
+        if (t.id == id && t.run) return true;
+    return false;
+}
+
+void World::runTasks() {
+    double real = platform_.clock ? platform_.clock->realSeconds() : time_;
+    std::size_t n = tasks_.size();
+    std::vector<std::function<void()>> due;
+    std::deque<Task> keep;
+    for (std::size_t i = 0; i < n; ++i) {
+        Task& t = tasks_[i];
+        if (!t.run) continue;
+        auto owner = t.owner.lock();
+        // A task stops with its owner: destroyed or deactivated.
+        if (!owner || owner->destroyed_ || !owner->enabled_) continue;
+        double now = t.base == TimeBase::Frame ? time_ : real;
+        if (t.scheduledFrame < frame_ && now >= t.due)
+            due.push_back(std::move(t.run));
+        else
+            keep.push_back(std::move(t));
+    }
+    for (std::size_t i = n; i < tasks_.size(); ++i) keep.push_back(std::move(tasks_[i]));
+    tasks_ = std::move(keep);
+    for (auto& run : due) run();
+}
+
+// ---- layout ----
+
+void World::requestLayout(ScreenObject& obj) {
+    if (!layoutHook) return;
+    layoutQueue_.push_back(obj.weak_from_this());
+}
+
+void World::runLayout() {
+    if (!layoutHook || layoutQueue_.empty()) return;
+    auto queue = std::move(layoutQueue_);
+    layoutQueue_.clear();
+    for (auto& w : queue)
+        if (auto o = w.lock(); o && !o->destroyed_) layoutHook(*o);
+    layoutQueue_.clear();  // layout changes made by the pass itself need no second pass
+}
+
+// ---- destruction ----
+
+void World::finalizeDestroy(ScreenObject& obj) {
+    for (auto& c : obj.children_) finalizeDestroy(*c);
+    for (auto& c : obj.components_) {
+        c->onDestroy();
+        c->destroyed_ = true;
+        c->object_ = nullptr;
+        for (auto& f : c->typeInfo().fields)
+            if (f.dropRefs) f.dropRefs(*c);
+    }
+    obj.destroyed_ = true;
+    obj.dirty_ = 0;
+    byId_.erase(obj.id_);
+}
+
+void World::runDestruction() {
+    while (!destroyQueue_.empty()) {
+        auto queue = std::move(destroyQueue_);
+        destroyQueue_.clear();
+        for (auto& w : queue) {
+            auto obj = w.lock();
+            if (!obj || obj->destroyed_) continue;
+            if (obj->activeInHierarchy_) disableTree(*obj);
+            bool parentAlive = obj->parent_ == nullptr || !obj->parent_->pendingDestroy_;
+            if (parentAlive && !tearingDown_) destroyed_.push_back(obj->id_);
+            obj->detachFromParent();
+            finalizeDestroy(*obj);
+            // Release the subtree; components held elsewhere stay readable.
+            std::vector<std::shared_ptr<ScreenObject>> stack{obj};
+            while (!stack.empty()) {
+                auto o = stack.back();
+                stack.pop_back();
+                for (auto& c : o->children_) {
+                    c->parent_ = nullptr;
+                    stack.push_back(c);
+                }
+                o->children_.clear();
+                o->components_.clear();
+            }
+        }
+    }
+}
+
+// ---- frame ----
+
+void World::step(double seconds) {
+    ++frame_;
+    time_ += seconds;
+    runStarts();
+    runUpdates();
+    runTasks();
+    runStarts();  // components activated by tasks start before they are drawn
+    runLayout();
+    runDestruction();
+}
+
+void World::pause(bool paused) {
+    std::vector<std::shared_ptr<ScreenObject>> objs;
+    for (auto& r : roots_)
+        if (r->activeInHierarchy_) collect(*r, true, objs);
+    for (auto& o : objs)
+        for (auto& c : std::vector(o->components_))
+            if (c->enabled_) c->onPause(paused);
+}
+
+void World::quit() {
+    if (quitRequested_) return;
+    quitRequested_ = true;
+    std::vector<std::shared_ptr<ScreenObject>> objs;
+    for (auto& r : roots_)
+        if (r->activeInHierarchy_) collect(*r, true, objs);
+    for (auto& o : objs)
+        for (auto& c : std::vector(o->components_))
+            if (c->enabled_) c->onQuit();
+}
+
+// ---- rendering support ----
+
+void World::noteDirty(ScreenObject& obj) { dirty_.push_back(obj.id_); }
+
+std::vector<std::pair<std::uint32_t, std::uint32_t>> World::takeDirty() {
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> out;
+    out.reserve(dirty_.size());
+    for (auto id : dirty_) {
+        auto it = byId_.find(id);
+        if (it == byId_.end() || it->second->dirty_ == 0) continue;
+        out.push_back({id, it->second->dirty_});
+        it->second->dirty_ = 0;
+    }
+    dirty_.clear();
+    return out;
+}
+
+std::vector<std::uint32_t> World::takeDestroyed() {
+    auto out = std::move(destroyed_);
+    destroyed_.clear();
+    return out;
+}
+
+}  // namespace engine

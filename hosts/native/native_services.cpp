@@ -1,0 +1,163 @@
+#include "hosts/native/native_services.h"
+
+#include <unicode/coll.h>
+#include <unicode/unistr.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace native {
+
+std::optional<std::string> MemoryStore::read(const std::string& key) const {
+    auto it = values.find(key);
+    if (it == values.end()) return std::nullopt;
+    return it->second;
+}
+bool MemoryStore::write(const std::string& key, const std::string& value) {
+    if (full) return false;
+    values[key] = value;
+    return true;
+}
+void MemoryStore::remove(const std::string& key) { values.erase(key); }
+void MemoryStore::clear() { values.clear(); }
+std::vector<std::string> MemoryStore::keys() const {
+    std::vector<std::string> out;
+    for (auto& [k, v] : values) out.push_back(k);
+    return out;
+}
+
+FileStore::FileStore(std::string path) : path_(std::move(path)) {
+    std::ifstream in(path_);
+    if (!in) return;
+    std::stringstream s;
+    s << in.rdbuf();
+    auto j = nlohmann::json::parse(s.str(), nullptr, false);
+    if (j.is_object())
+        for (auto& [k, v] : j.items())
+            if (v.is_string()) values_[k] = v.get<std::string>();
+}
+std::optional<std::string> FileStore::read(const std::string& key) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return std::nullopt;
+    return it->second;
+}
+bool FileStore::flush() {
+    nlohmann::json j = nlohmann::json::object();
+    for (auto& [k, v] : values_) j[k] = v;
+    std::string tmp = path_ + ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::trunc);
+        if (!out) return false;
+        out << j.dump();
+        if (!out) return false;
+    }
+    return std::rename(tmp.c_str(), path_.c_str()) == 0;
+}
+bool FileStore::write(const std::string& key, const std::string& value) {
+    auto old = values_.find(key) != values_.end() ? std::optional(values_[key]) : std::nullopt;
+    values_[key] = value;
+    if (flush()) return true;
+    if (old) values_[key] = *old; else values_.erase(key);
+    return false;
+}
+void FileStore::remove(const std::string& key) {
+    values_.erase(key);
+    flush();
+}
+void FileStore::clear() {
+    values_.clear();
+    flush();
+}
+std::vector<std::string> FileStore::keys() const {
+    std::vector<std::string> out;
+    for (auto& [k, v] : values_) out.push_back(k);
+    return out;
+}
+
+void ManualClock::setDate(int year, int month, int day) {
+    // Sakamoto's method: 0 = Sunday.
+    static const int t[] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
+    int y = month < 3 ? year - 1 : year;
+    date = {year, month, day, (y + y / 4 - y / 100 + y / 400 + t[month - 1] + day) % 7};
+}
+
+engine::LocalDate SystemClock::today() const {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_wday};
+}
+double SystemClock::realSeconds() const {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+void MemoryLog::line(const std::string& text) {
+    lines.push_back(text);
+    if (echo) std::fprintf(stderr, "[log] %s\n", text.c_str());
+}
+bool MemoryLog::contains(const std::string& text) const {
+    for (auto& l : lines)
+        if (l == text) return true;
+    return false;
+}
+
+std::int32_t SeededRandom::range(std::int32_t lo, std::int32_t hi) {
+    if (!scriptedInts.empty()) {
+        auto v = scriptedInts.front();
+        scriptedInts.erase(scriptedInts.begin());
+        return v;
+    }
+    if (hi <= lo) return lo;
+    return std::uniform_int_distribution<std::int32_t>(lo, hi - 1)(gen_);
+}
+float SeededRandom::range(float lo, float hi) {
+    if (!scriptedFloats.empty()) {
+        auto v = scriptedFloats.front();
+        scriptedFloats.erase(scriptedFloats.begin());
+        return v;
+    }
+    if (hi <= lo) return lo;
+    // Both ends included.
+    std::uint32_t r = gen_();
+    return lo + (hi - lo) * float(double(r) / double(std::mt19937::max()));
+}
+
+IcuCollator::IcuCollator(const std::string& locale) {
+    UErrorCode status = U_ZERO_ERROR;
+    collator_ = icu::Collator::createInstance(icu::Locale(locale.c_str()), status);
+    if (U_FAILURE(status)) collator_ = nullptr;
+}
+IcuCollator::~IcuCollator() { delete static_cast<icu::Collator*>(collator_); }
+int IcuCollator::compare(const std::string& a, const std::string& b) const {
+    if (!collator_) return a.compare(b);
+    UErrorCode status = U_ZERO_ERROR;
+    auto r = static_cast<icu::Collator*>(collator_)->compareUTF8(a, b, status);
+    return r == UCOL_LESS ? -1 : r == UCOL_GREATER ? 1 : 0;
+}
+
+std::string RecordingSystem::homeFolder() const {
+    if (!home.empty()) return home;
+    const char* h = std::getenv("HOME");
+    return h ? h : "";
+}
+bool RecordingSystem::writeTextFile(const std::string& path, const std::string& text, std::string& error) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) {
+        error = "cannot open " + path + " for writing";
+        return false;
+    }
+    out << text;
+    out.close();
+    if (!out) {
+        error = "cannot write " + path;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace native
