@@ -1,0 +1,44 @@
+// One run of the app: the assets, the catalogue, the settings and the world
+// with the authored screens loaded from the data folder. Both hosts use it;
+// a quit ends the run and the host starts a new one.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "app/settings.h"
+#include "catalogue/catalogue.h"
+#include "engine/assets.h"
+#include "engine/save_store.h"
+#include "engine/world.h"
+
+class AppRun {
+public:
+    // Loads everything below dataDir; throws engine::LoadError naming the file,
+    // the record and the field when anything cannot be used.
+    AppRun(engine::Platform platform, const std::string& dataDir);
+    ~AppRun();
+
+    // Brings the screens to life (all components wake); the first frame starts them.
+    void start();
+    void frame(double seconds) { world_->step(seconds); }
+
+    engine::World& world() { return *world_; }
+    engine::SaveStore& store() { return *store_; }
+    const engine::AssetLibrary& assets() const { return assets_; }
+    const Catalogue& catalogue() const { return catalogue_; }
+    const Settings& settings() const { return settings_; }
+    const std::string& dataDir() const { return dataDir_; }
+
+    // The run in progress (the components reach the store, catalogue and settings here).
+    static AppRun& current();
+
+private:
+    std::string dataDir_;
+    engine::AssetLibrary assets_;
+    Catalogue catalogue_;
+    Settings settings_;
+    std::unique_ptr<engine::SaveStore> store_;
+    std::unique_ptr<engine::World> world_;
+    std::unique_ptr<class ScreenLoaderHolder> screens_;
+};
