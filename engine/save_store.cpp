@@ -79,6 +79,19 @@ bool SaveStore::setBool(const std::string& key, bool value) { return write(key, 
 
 bool SaveStore::setString(const std::string& key, const std::string& value) { return write(key, "s:" + value); }
 
+std::optional<Json> SaveStore::getList(const std::string& key) {
+    auto v = tagged(key, 'l');
+    if (!v) return std::nullopt;
+    Json j = Json::parse(*v, nullptr, false);
+    if (j.is_discarded() || !j.is_array()) {
+        setAside(key, "stored list cannot be read");
+        return std::nullopt;
+    }
+    return j;
+}
+
+bool SaveStore::setList(const std::string& key, const Json& list) { return write(key, "l:" + list.dump()); }
+
 void SaveStore::deleteKey(const std::string& key) { store_.remove(key); }
 
 void SaveStore::deleteAll() { store_.clear(); }

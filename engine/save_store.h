@@ -13,6 +13,7 @@
 #include <string>
 
 #include "engine/platform.h"
+#include "engine/reflect.h"
 
 namespace engine {
 
@@ -31,6 +32,9 @@ public:
     bool setFloat(const std::string& key, float value);
     bool setBool(const std::string& key, bool value);
     bool setString(const std::string& key, const std::string& value);
+    // Lists of records, kept as a JSON array ("l:[...]"). An unreadable list is set aside.
+    std::optional<Json> getList(const std::string& key);
+    bool setList(const std::string& key, const Json& list);
 
     void deleteKey(const std::string& key);
     void deleteAll();

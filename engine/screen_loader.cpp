@@ -90,10 +90,20 @@ void ScreenLoader::buildObject(const Json& j, ScreenObject* parent, const std::s
                         " has no \"name\" text");
     std::string name = j["name"].get<std::string>();
     std::string here = path.empty() ? name : path + "/" + name;
+    if (!parent && j.contains("parent")) {
+        // A top-level entry may hang below an object of an earlier file.
+        if (!j["parent"].is_string()) throw LoadError(file + ": " + here + ": \"parent\" must be an object name");
+        auto it = byName_.find(j["parent"].get<std::string>());
+        if (it == byName_.end() || it->second.size() != 1)
+            throw LoadError(file + ": " + here + ": \"parent\" must name one object defined before it, not \"" +
+                            j["parent"].get<std::string>() + "\"");
+        parent = it->second.front();
+        here = parent->name() + "/" + name;
+    }
     auto obj = world_.create(name, parent);
     bool active = true;
     for (auto& [key, value] : j.items()) {
-        if (key == "name" || key == "children" || key == "components") continue;
+        if (key == "name" || key == "children" || key == "components" || key == "parent") continue;
         if (key == "active") {
             if (!value.is_boolean()) throw LoadError(file + ": " + here + ": \"active\" must be true or false");
             active = value.get<bool>();

@@ -5,7 +5,9 @@
 //    "rect": {"pos": [x, y], "size": [w, h], "pivot": [x, y]},
 //    "components": [{"type": "Image", "picture": "star", ...}, ...],
 //    "children": [object, ...]}
-// Component entries name their fields directly. A reference is a path
+// A top-level object may name "parent": an object defined earlier (in this or
+// an earlier file), under which it is placed, so that each menu can live in a
+// file of its own. Component entries name their fields directly. A reference is a path
 // "Name/Child/..." whose first name is unique among all loaded objects; a
 // component reference takes the component of the field's type on that object,
 // and a binding names its target as "Path:Type". Anything that cannot be used

@@ -1,0 +1,70 @@
+#include "app/app_run.h"
+
+#include "app/components.h"
+#include "app/game_asset.h"
+#include "engine/screen_loader.h"
+#include "engine/ui.h"
+
+class ScreenLoaderHolder {
+public:
+    ScreenLoaderHolder(engine::World& w, const engine::AssetLibrary& a, engine::RecordResolver r)
+        : loader(w, a, std::move(r)) {}
+    engine::ScreenLoader loader;
+};
+
+namespace {
+AppRun* g_current = nullptr;
+
+std::vector<std::string> screenFiles(const std::string& dataDir) {
+    std::string index = dataDir + "/screens/index.json";
+    engine::Json j;
+    try {
+        j = engine::Json::parse(engine::readFile(index));
+    } catch (const engine::Json::parse_error& e) {
+        throw engine::LoadError(index + ": not valid JSON: " + e.what());
+    }
+    if (!j.contains("files") || !j["files"].is_array()) throw engine::LoadError(index + ": must hold {\"files\": [...]}");
+    std::vector<std::string> files;
+    for (auto& f : j["files"]) {
+        if (!f.is_string()) throw engine::LoadError(index + ": \"files\" must list file names");
+        files.push_back(dataDir + "/screens/" + f.get<std::string>());
+    }
+    return files;
+}
+}  // namespace
+
+AppRun& AppRun::current() { return *g_current; }
+
+AppRun::AppRun(engine::Platform platform, const std::string& dataDir) : dataDir_(dataDir) {
+    registerAllComponents();
+    assets_.loadIndex(dataDir + "/pictures/index.json");
+    assets_.loadIndex(dataDir + "/sounds/index.json");
+    catalogue_ = Catalogue::load(dataDir + "/catalogue/catalogue.json", assets_);
+    settings_ = Settings::load(dataDir + "/settings.json");
+    store_ = std::make_unique<engine::SaveStore>(*platform.store, platform.log, platform.system);
+    world_ = std::make_unique<engine::World>(platform);
+    g_current = this;
+    engine::RecordResolver records = [this](std::type_index t, const std::string& name) -> std::shared_ptr<void> {
+        if (t == typeid(GameMaterial)) return catalogue_.material(name);
+        if (t == typeid(GameCharacter)) return catalogue_.character(name);
+        if (t == typeid(GameWeapon)) return catalogue_.weapon(name);
+        if (t == typeid(GameMonster)) return catalogue_.monster(name);
+        return nullptr;
+    };
+    screens_ = std::make_unique<ScreenLoaderHolder>(*world_, assets_, records);
+    screens_->loader.build(screenFiles(dataDir));
+    // The catalogue lists of the application state, in the file's order.
+    for (auto& root : screens_->loader.roots())
+        if (auto state = root->getInChildren<GameAsset>()) {
+            state->materialList = catalogue_.materials;
+            state->characterList = catalogue_.characters;
+            state->weaponList = catalogue_.weapons;
+        }
+}
+
+AppRun::~AppRun() {
+    world_.reset();
+    if (g_current == this) g_current = nullptr;
+}
+
+void AppRun::start() { screens_->loader.activate(); }

@@ -1,0 +1,26 @@
+#include "app/components.h"
+
+#include "app/game_asset.h"
+#include "board/panel.h"
+#include "board/panel_constructor.h"
+#include "engine/ui.h"
+#include "navigation/menu_manager.h"
+#include "planning/object_selection.h"
+
+void registerAllComponents() {
+    auto& r = engine::TypeRegistry::instance();
+    engine::registerEngineTypes(r);
+    // Application state
+    r.add<GameAsset>();
+    r.add<die>();
+    // Board
+    r.add<Panel>();
+    r.add<PanelConstructor>();
+    // Planning
+    r.add<ObjectSelection>();
+    // Navigation
+    r.add<MenuManager>();
+    r.add<AdaptiveScroll>();
+    r.add<CharacterMenu>();
+    r.add<back>();
+}

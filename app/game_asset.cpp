@@ -1,0 +1,205 @@
+#include "app/game_asset.h"
+
+#include <algorithm>
+
+#include "app/app_run.h"
+#include "board/panel.h"
+#include "board/panel_constructor.h"
+#include "catalogue/catalogue.h"
+#include "navigation/menu_manager.h"
+#include "planning/object_selection.h"
+
+GameAsset* GameAsset::i = nullptr;
+
+void GameAsset::describe(engine::TypeBuilder<GameAsset>& t) {
+    t.field("GameMaster", &GameAsset::GameMaster)
+        .field("VerticalLayout", &GameAsset::VerticalLayout)
+        .field("WeaponLayout", &GameAsset::WeaponLayout)
+        .field("WeaponLayoutScroll", &GameAsset::WeaponLayoutScroll)
+        .field("CharacterLayout", &GameAsset::CharacterLayout)
+        .field("CharacterLayoutSelection", &GameAsset::CharacterLayoutSelection)
+        .field("MaterialSelectionWeaponLayoutScroll", &GameAsset::MaterialSelectionWeaponLayoutScroll)
+        .field("MaterialToAscendWeaponLayout", &GameAsset::MaterialToAscendWeaponLayout)
+        .field("MaterialToAscendCharacterLayout", &GameAsset::MaterialToAscendCharacterLayout)
+        .field("MaterialLayout", &GameAsset::MaterialLayout)
+        .field("star", &GameAsset::star)
+        .field("Element_Cryo", &GameAsset::Element_Cryo)
+        .field("Element_Dendro", &GameAsset::Element_Dendro)
+        .field("Element_Electro", &GameAsset::Element_Electro)
+        .field("Element_Geo", &GameAsset::Element_Geo)
+        .field("Element_Hydro", &GameAsset::Element_Hydro)
+        .field("Element_Pyro", &GameAsset::Element_Pyro)
+        .field("Element_Anemo", &GameAsset::Element_Anemo)
+        .field("editImage", &GameAsset::editImage)
+        .field("anemoSigilCost", &GameAsset::anemoSigilCost)
+        .field("geoSigilCost", &GameAsset::geoSigilCost)
+        .field("masterLessStardust", &GameAsset::masterLessStardust)
+        .field("masterLessStarglitterCost", &GameAsset::masterLessStarglitterCost)
+        .field("moraCost", &GameAsset::moraCost)
+        .field("AddButton", &GameAsset::AddButton)
+        .field("WeaponSelected", &GameAsset::WeaponSelected)
+        .field("CharacterSelected", &GameAsset::CharacterSelected)
+        .field("selectedForSelectionWeapon", &GameAsset::selectedForSelectionWeapon)
+        .field("selectedForSelectionCharacter", &GameAsset::selectedForSelectionCharacter)
+        .field("weaponPrefabIsToChangeObjectToAscend", &GameAsset::weaponPrefabIsToChangeObjectToAscend)
+        .field("SelectedObjectList", &GameAsset::SelectedObjectList)
+        .field("selectedPanel", &GameAsset::selectedPanel)
+        .field("MondayLayout", &GameAsset::MondayLayout)
+        .field("TuesdayLayout", &GameAsset::TuesdayLayout)
+        .field("WednesdayLayout", &GameAsset::WednesdayLayout)
+        .field("ThursdayLayout", &GameAsset::ThursdayLayout)
+        .field("FridayLayout", &GameAsset::FridayLayout)
+        .field("SaturdayLayout", &GameAsset::SaturdayLayout)
+        .field("SundayLayout", &GameAsset::SundayLayout)
+        .field("MondayLayoutScroll", &GameAsset::MondayLayoutScroll)
+        .field("TuesdayLayoutScroll", &GameAsset::TuesdayLayoutScroll)
+        .field("WednesdayLayoutScroll", &GameAsset::WednesdayLayoutScroll)
+        .field("ThursdayLayoutScroll", &GameAsset::ThursdayLayoutScroll)
+        .field("FridayLayoutScroll", &GameAsset::FridayLayoutScroll)
+        .field("SaturdayLayoutScroll", &GameAsset::SaturdayLayoutScroll)
+        .field("SundayLayoutScroll", &GameAsset::SundayLayoutScroll)
+        .field("BossMaterial", &GameAsset::BossMaterial)
+        .field("TempleMaterial", &GameAsset::TempleMaterial)
+        .field("MonsterMaterial", &GameAsset::MonsterMaterial)
+        .field("LocalSpecialtyMaterial", &GameAsset::LocalSpecialtyMaterial)
+        .field("nbTimeOpened", &GameAsset::nbTimeOpened)
+        .field("nbPanelCreated", &GameAsset::nbPanelCreated)
+        .field("version", &GameAsset::version)
+        .field("panelList", &GameAsset::panelList)
+        .field("materialList", &GameAsset::materialList)
+        .field("savedMaterialList", &GameAsset::savedMaterialList)
+        .field("characterList", &GameAsset::characterList)
+        .field("weaponList", &GameAsset::weaponList)
+        .op("CheckNumberPanelCreated", &GameAsset::CheckNumberPanelCreated)
+        .op("die", &GameAsset::die);
+}
+
+const GameAsset::ObjRef& GameAsset::dayLayout(int d) const {
+    const ObjRef* all[] = {&MondayLayout,   &TuesdayLayout, &WednesdayLayout, &ThursdayLayout,
+                           &FridayLayout,   &SaturdayLayout, &SundayLayout};
+    return *all[std::clamp(d, 0, 6)];
+}
+
+const GameAsset::ObjRef& GameAsset::dayLayoutScroll(int d) const {
+    const ObjRef* all[] = {&MondayLayoutScroll,   &TuesdayLayoutScroll, &WednesdayLayoutScroll,
+                           &ThursdayLayoutScroll, &FridayLayoutScroll,  &SaturdayLayoutScroll,
+                           &SundayLayoutScroll};
+    return *all[std::clamp(d, 0, 6)];
+}
+
+void GameAsset::awake() {
+    if (!i) {
+        i = this;
+    } else if (i != this) {
+        world().destroy(object());
+    }
+}
+
+void GameAsset::onDestroy() {
+    if (i == this) i = nullptr;
+}
+
+namespace {
+// Stable ascending sort that replaces the list.
+template <class T, class Less>
+void sortBy(std::vector<std::shared_ptr<T>>& list, Less less) {
+    std::vector<std::shared_ptr<T>> sorted = list;
+    std::stable_sort(sorted.begin(), sorted.end(), [&](auto& a, auto& b) { return less(*a, *b); });
+    list = std::move(sorted);
+}
+}  // namespace
+
+void GameAsset::start() {
+    weaponPrefabIsToChangeObjectToAscend = false;
+    selectedForSelectionWeapon = true;
+    selectedForSelectionCharacter = true;
+
+    const engine::Collator* collator = world().platform().collator;
+    auto textLess = [collator](const std::string& a, const std::string& b) {
+        return collator ? collator->compare(a, b) < 0 : a < b;
+    };
+    sortBy(weaponList, [&](const GameWeapon& a, const GameWeapon& b) { return textLess(a.weaponName, b.weaponName); });
+    sortBy(weaponList, [](const GameWeapon& a, const GameWeapon& b) { return a.stars < b.stars; });
+    sortBy(materialList,
+           [&](const GameMaterial& a, const GameMaterial& b) { return textLess(a.materialName, b.materialName); });
+    sortBy(materialList, [](const GameMaterial& a, const GameMaterial& b) { return a.stars < b.stars; });
+    sortBy(characterList,
+           [&](const GameCharacter& a, const GameCharacter& b) { return textLess(a.characterName, b.characterName); });
+    sortBy(characterList, [](const GameCharacter& a, const GameCharacter& b) {
+        return static_cast<int>(a.characterElement) < static_cast<int>(b.characterElement);
+    });
+    sortBy(characterList, [&](const GameCharacter& a, const GameCharacter& b) { return textLess(a.stars, b.stars); });
+
+    auto& store = AppRun::current().store();
+    if (store.hasKey(kTimesOpenedKey)) nbTimeOpened = store.getInt(kTimesOpenedKey, nbTimeOpened);
+    if (nbTimeOpened < INT32_MAX) nbTimeOpened += 1;
+    store.setInt(kTimesOpenedKey, nbTimeOpened);
+    if (store.hasKey(kBatchesKey)) nbPanelCreated = store.getInt(kBatchesKey, nbPanelCreated);
+
+    // Restore the board from the stored tracked list.
+    if (loadTrackedList())
+        if (auto pc = get<PanelConstructor>()) pc->CreatePanelBySavedMaterialList();
+}
+
+bool GameAsset::loadTrackedList() {
+    auto& store = AppRun::current().store();
+    if (!store.hasKey(kTrackedListKey)) return false;
+    auto list = store.getList(kTrackedListKey);
+    savedMaterialList.clear();
+    if (!list) return true;  // present but unreadable: set aside by the store, start empty
+    const auto& run = AppRun::current();
+    bool damaged = false;
+    for (std::size_t n = 0; n < list->size(); ++n) {
+        try {
+            savedMaterialList.push_back(decodeMaterial((*list)[n], run.catalogue(), run.assets()));
+        } catch (const engine::LoadError& e) {
+            world().log("Stored material " + std::to_string(n) + " cannot be read: " + e.what());
+            damaged = true;
+        }
+    }
+    // Keep the whole stored list aside so that the next save loses nothing.
+    if (damaged) store.setAside(kTrackedListKey, "some stored materials cannot be read");
+    return true;
+}
+
+void GameAsset::saveTrackedList() {
+    engine::Json list = engine::Json::array();
+    for (auto& m : savedMaterialList) list.push_back(encodeMaterial(*m));
+    AppRun::current().store().setList(kTrackedListKey, list);
+}
+
+void GameAsset::CheckNumberPanelCreated() {
+    std::int32_t before = nbPanelCreated;
+    nbPanelCreated = before == INT32_MAX ? before : before + 1;
+    if (before == 0 && MenuManager::i && MenuManager::i->TutoMenu) MenuManager::i->TutoMenu->setActive(true);
+    AppRun::current().store().setInt(kBatchesKey, nbPanelCreated);
+}
+
+void GameAsset::saveState() {
+    auto& store = AppRun::current().store();
+    store.setInt(kTimesOpenedKey, nbTimeOpened);
+    store.setInt(kBatchesKey, nbPanelCreated);
+    saveTrackedList();
+}
+
+void GameAsset::onPause(bool pauseStatus) {
+    if (pauseStatus) saveState();
+}
+
+void GameAsset::onQuit() { saveState(); }
+
+void GameAsset::die() {
+    auto& store = AppRun::current().store();
+    store.deleteAll();
+    nbTimeOpened = 0;
+    nbPanelCreated = 0;
+    savedMaterialList = {};
+    store.deleteKey(kTimesOpenedKey);
+    store.deleteKey(kBatchesKey);
+    store.deleteKey(kTrackedListKey);
+    if (auto* sys = world().platform().system) sys->quit();
+}
+
+void die::start() {
+    if (object()) object()->setActive(false);
+}

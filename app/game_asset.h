@@ -1,0 +1,100 @@
+// The application state: catalogue lists, tracked materials, live panels, the
+// selection, the board's containers and headers, shared pictures, and the
+// persisted counters. Reached everywhere as GameAsset::i.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "catalogue/records.h"
+#include "engine/ui.h"
+
+class Panel;
+class ObjectSelection;
+
+class GameAsset : public engine::Behaviour<GameAsset> {
+public:
+    static constexpr const char* kTypeName = "GameAsset";
+    static void describe(engine::TypeBuilder<GameAsset>& t);
+    static GameAsset* i;
+
+    using ObjRef = std::shared_ptr<engine::ScreenObject>;
+
+    ObjRef GameMaster;
+    std::vector<std::shared_ptr<Panel>> panelList;
+    std::vector<std::shared_ptr<Panel>> panelListTemp;
+    std::vector<std::shared_ptr<GameMaterial>> materialList;
+    std::vector<std::shared_ptr<GameMaterial>> savedMaterialList;
+    std::vector<std::shared_ptr<GameCharacter>> characterList;
+    std::vector<std::shared_ptr<GameWeapon>> weaponList;
+    ObjRef VerticalLayout;
+    ObjRef WeaponLayout, WeaponLayoutScroll;
+    ObjRef CharacterLayout, CharacterLayoutSelection;
+    ObjRef MaterialSelectionWeaponLayoutScroll;
+    ObjRef MaterialToAscendWeaponLayout, MaterialToAscendCharacterLayout;
+    ObjRef MaterialLayout;
+    ObjRef star;
+    const engine::Picture* Element_Cryo = nullptr;
+    const engine::Picture* Element_Dendro = nullptr;
+    const engine::Picture* Element_Electro = nullptr;
+    const engine::Picture* Element_Geo = nullptr;
+    const engine::Picture* Element_Hydro = nullptr;
+    const engine::Picture* Element_Pyro = nullptr;
+    const engine::Picture* Element_Anemo = nullptr;
+    const engine::Picture* editImage = nullptr;
+    const engine::Picture* anemoSigilCost = nullptr;
+    const engine::Picture* geoSigilCost = nullptr;
+    const engine::Picture* masterLessStardust = nullptr;
+    const engine::Picture* masterLessStarglitterCost = nullptr;
+    const engine::Picture* moraCost = nullptr;
+    ObjRef AddButton;
+    std::shared_ptr<GameWeapon> WeaponSelected;
+    std::shared_ptr<GameCharacter> CharacterSelected;
+    bool selectedForSelectionWeapon = false;
+    bool selectedForSelectionCharacter = false;
+    bool weaponPrefabIsToChangeObjectToAscend = false;
+    std::vector<std::shared_ptr<ObjectSelection>> SelectedObjectList;
+    std::shared_ptr<Panel> selectedPanel;
+    ObjRef MondayLayout, TuesdayLayout, WednesdayLayout, ThursdayLayout, FridayLayout, SaturdayLayout, SundayLayout;
+    ObjRef MondayLayoutScroll, TuesdayLayoutScroll, WednesdayLayoutScroll, ThursdayLayoutScroll, FridayLayoutScroll,
+        SaturdayLayoutScroll, SundayLayoutScroll;
+    ObjRef BossMaterial, TempleMaterial, MonsterMaterial, LocalSpecialtyMaterial;
+    std::int32_t nbTimeOpened = 0;
+    std::int32_t nbPanelCreated = 0;
+    float version = 1.5f;
+
+    // Weekday lists and their wrappers, Monday (0) to Sunday (6).
+    const ObjRef& dayLayout(int mondayFirst) const;
+    const ObjRef& dayLayoutScroll(int mondayFirst) const;
+
+    void awake() override;
+    void start() override;
+    void onPause(bool pauseStatus) override;
+    void onQuit() override;
+    void onDestroy() override;
+
+    void CheckNumberPanelCreated();
+    void die();
+
+    // The tracked list in the save store ("materialListSave").
+    void saveTrackedList();
+    // Reads "materialListSave" into savedMaterialList; false when the key is absent.
+    bool loadTrackedList();
+
+    static constexpr const char* kTrackedListKey = "materialListSave";
+    static constexpr const char* kTimesOpenedKey = "nbTimeOpened";
+    static constexpr const char* kBatchesKey = "nbPanelCreatedKey";
+    static constexpr const char* kPanelListKey = "panelListSave";
+
+private:
+    void saveState();
+};
+
+// Hides its own object when it first starts.
+class die : public engine::Behaviour<die> {
+public:
+    static constexpr const char* kTypeName = "die";
+    static void describe(engine::TypeBuilder<die>&) {}
+    void start() override;
+};

@@ -1,0 +1,219 @@
+#include "board/panel.h"
+
+#include <algorithm>
+
+#include "app/app_run.h"
+#include "app/game_asset.h"
+#include "board/star_colors.h"
+
+void Panel::describe(engine::TypeBuilder<Panel>& t) {
+    t.field("material", &Panel::material)
+        .field("StarParent", &Panel::StarParent)
+        .field("stars", &Panel::stars)
+        .field("materialImage", &Panel::materialImage)
+        .field("objectToAscend", &Panel::objectToAscend)
+        .field("textObjectToAscend", &Panel::textObjectToAscend)
+        .field("color", &Panel::color)
+        .field("materialName", &Panel::materialName)
+        .field("quantity", &Panel::quantity)
+        .field("quantityShadow", &Panel::quantityShadow)
+        .field("quantityMax", &Panel::quantityMax)
+        .field("source", &Panel::source)
+        .field("cost", &Panel::cost)
+        .field("cost1", &Panel::cost1)
+        .field("cost2", &Panel::cost2)
+        .field("anemoGeoSigilCost", &Panel::anemoGeoSigilCost)
+        .field("moraCost", &Panel::moraCost)
+        .field("MonsterScroll", &Panel::MonsterScroll)
+        .field("infoNumberToCraft", &Panel::infoNumberToCraft)
+        .field("nameMaterialToCraft", &Panel::nameMaterialToCraft)
+        .field("infoMaterialToCraft", &Panel::infoMaterialToCraft)
+        .field("imageMaterialCraft", &Panel::imageMaterialCraft)
+        .field("textNoMonster", &Panel::textNoMonster)
+        .field("textNoCrafted", &Panel::textNoCrafted)
+        .op("GenerateStars", &Panel::GenerateStars)
+        .op("GenerateColor", &Panel::GenerateColor)
+        .op("GenerateQuantity", &Panel::GenerateQuantity)
+        .op("GenerateQuantityForced", &Panel::GenerateQuantityForced)
+        .op("UpdatePricing", &Panel::UpdatePricing)
+        .op("AddToQuantity", &Panel::AddToQuantity)
+        .op("SubstractToQuantity", &Panel::SubstractToQuantity)
+        .op("AddToQuantity2", &Panel::AddToQuantity2)
+        .op("SubstractToQuantity2", &Panel::SubstractToQuantity2)
+        .op("AddToMaxQuantity", &Panel::AddToMaxQuantity)
+        .op("SubstractToMaxQuantity", &Panel::SubstractToMaxQuantity)
+        .op("UpdateQuantity", &Panel::UpdateQuantity)
+        .op("UpdateMaxQuantity", &Panel::UpdateMaxQuantity)
+        .op("DeletePanel", &Panel::DeletePanel);
+}
+
+void Panel::GenerateStars() {
+    if (!StarParent || !GameAsset::i || !GameAsset::i->star) return;
+    for (auto& c : StarParent->children()) world().destroy(c.get());
+    for (std::int32_t n = 0; n < stars; ++n) world().clone(*GameAsset::i->star, StarParent.get());
+}
+
+void Panel::GenerateColor() {
+    if (!color) return;
+    if (auto c = starColor(stars)) color->setColor(*c);
+}
+
+namespace {
+std::string boardForm(const GameMaterial& m) {
+    return std::to_string(m.currentQuantity) + " / " + std::to_string(m.maxQuantity);
+}
+// Saturating steps: the largest and smallest 32-bit values stay where they are.
+std::int32_t up(std::int32_t v) { return v == INT32_MAX ? v : v + 1; }
+std::int32_t down(std::int32_t v) { return v == INT32_MIN ? v : v - 1; }
+}  // namespace
+
+void Panel::GenerateQuantity() {
+    if (!material) return;
+    if (quantity) quantity->setText(boardForm(*material));
+    if (quantityShadow && quantity) quantityShadow->setText(quantity->text());
+    GenerateColor();
+}
+
+void Panel::GenerateQuantityForced() {
+    if (!material) return;
+    material->currentQuantity = 0;
+    material->maxQuantity = 1;
+    GenerateQuantity();
+}
+
+namespace {
+// The amount label of a cost element: its first text label, the group first.
+std::shared_ptr<engine::Text> amountLabel(engine::ScreenObject& group) { return group.getInChildren<engine::Text>(); }
+
+// The currency image of a shared cost element: the first image in its first child.
+std::shared_ptr<engine::Image> currencyImage(engine::ScreenObject& group) {
+    auto* first = group.child(0);
+    return first ? first->getInChildren<engine::Image>() : nullptr;
+}
+
+void showAmount(const std::shared_ptr<engine::ScreenObject>& element, std::int32_t amount,
+                const engine::Picture* picture, bool setPicture) {
+    if (!element) return;
+    element->setActive(true);
+    if (auto label = amountLabel(*element)) label->setText(std::to_string(amount));
+    if (setPicture)
+        if (auto img = currencyImage(*element)) img->setPicture(picture);
+}
+}  // namespace
+
+void Panel::UpdatePricing() {
+    if (!material) return;
+    const GameMaterial& m = *material;
+    auto hide = [](const ObjRef& e) {
+        if (e) e->setActive(false);
+    };
+    if (m.cost != 0) showAmount(cost1, m.cost, nullptr, false);
+    else hide(cost1);
+    if (m.cost2 != 0) showAmount(cost2, m.cost2, nullptr, false);
+    else hide(cost2);
+
+    GameAsset* ga = GameAsset::i;
+    if (m.anemoSigilCost != 0) showAmount(anemoGeoSigilCost, m.anemoSigilCost, ga ? ga->anemoSigilCost : nullptr, true);
+    else if (m.geoSigilCost != 0) showAmount(anemoGeoSigilCost, m.geoSigilCost, ga ? ga->geoSigilCost : nullptr, true);
+    else hide(anemoGeoSigilCost);
+
+    if (m.masterlessStardust != 0)
+        showAmount(moraCost, m.masterlessStardust, ga ? ga->masterLessStardust : nullptr, true);
+    else if (m.masterlessStarglitterCost != 0)
+        showAmount(moraCost, m.masterlessStarglitterCost, ga ? ga->masterLessStarglitterCost : nullptr, true);
+    else if (m.moraCost != 0)
+        showAmount(moraCost, m.moraCost, ga ? ga->moraCost : nullptr, true);
+    else
+        hide(moraCost);
+}
+
+void Panel::AddToQuantity() {
+    if (!material) return;
+    auto& m = *material;
+    m.currentQuantity = up(m.currentQuantity);
+    if (m.currentQuantity >= m.maxQuantity) m.maxQuantity = m.currentQuantity;
+    if (quantity) quantity->setText(boardForm(m));
+    if (quantityShadow) quantityShadow->setText(boardForm(m));
+}
+
+void Panel::SubstractToQuantity() {
+    if (!material) return;
+    auto& m = *material;
+    m.currentQuantity = down(m.currentQuantity);
+    if (m.currentQuantity < 0) m.currentQuantity = 0;
+    if (quantity) quantity->setText(boardForm(m));
+    if (quantityShadow) quantityShadow->setText(boardForm(m));
+}
+
+void Panel::AddToQuantity2() {
+    if (!material) return;
+    auto& m = *material;
+    m.currentQuantity = up(m.currentQuantity);
+    if (m.currentQuantity >= m.maxQuantity) m.maxQuantity = m.currentQuantity;
+    if (quantity) quantity->setText(std::to_string(m.currentQuantity));
+}
+
+void Panel::SubstractToQuantity2() {
+    if (!material) return;
+    auto& m = *material;
+    m.currentQuantity = down(m.currentQuantity);
+    if (m.currentQuantity < 0) m.currentQuantity = 0;
+    if (quantity) quantity->setText(std::to_string(m.currentQuantity));
+}
+
+void Panel::AddToMaxQuantity() {
+    if (!material) return;
+    auto& m = *material;
+    m.maxQuantity = up(m.maxQuantity);
+    if (m.maxQuantity < m.currentQuantity) m.currentQuantity = m.maxQuantity;
+    if (quantityMax) quantityMax->setText(std::to_string(m.maxQuantity));
+}
+
+void Panel::SubstractToMaxQuantity() {
+    if (!material) return;
+    auto& m = *material;
+    m.maxQuantity = down(m.maxQuantity);
+    if (m.maxQuantity < 0) m.maxQuantity = 0;
+    if (quantityMax) quantityMax->setText(std::to_string(m.maxQuantity));
+}
+
+void Panel::UpdateQuantity(std::int32_t q) {
+    if (!material) return;
+    material->currentQuantity = q;
+    if (quantity) quantity->setText(std::to_string(q));
+    if (quantityShadow && quantity) quantityShadow->setText(quantity->text());
+}
+
+void Panel::UpdateMaxQuantity(std::int32_t q) {
+    if (!material) return;
+    material->maxQuantity = q;
+    if (quantityMax) quantityMax->setText(std::to_string(q));
+}
+
+void Panel::DeletePanel() {
+    GameAsset* ga = GameAsset::i;
+    if (!ga) return;
+    std::ptrdiff_t remembered = -1;
+    for (std::size_t n = 0; n < ga->panelList.size(); ++n) {
+        if (ga->panelList[n] && ga->panelList[n]->material == material) {
+            world().log("found");
+            remembered = std::ptrdiff_t(n);
+        }
+    }
+    if (remembered >= 0) {
+        // Remove the first occurrence of the remembered entry.
+        auto entry = ga->panelList[std::size_t(remembered)];
+        auto it = std::find(ga->panelList.begin(), ga->panelList.end(), entry);
+        ga->panelList.erase(it);
+    }
+    if (ga->selectedPanel) {
+        auto& saved = ga->savedMaterialList;
+        auto it = std::find(saved.begin(), saved.end(), ga->selectedPanel->material);
+        if (it != saved.end()) saved.erase(it);
+    }
+    engine::Json panels = engine::Json::array();
+    for (auto& p : ga->panelList)
+        if (p && p->material) panels.push_back(encodeMaterial(*p->material));
+    AppRun::current().store().setList(GameAsset::kPanelListKey, panels);
+    ga->saveTrackedList();
+}

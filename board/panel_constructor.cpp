@@ -1,0 +1,165 @@
+#include "board/panel_constructor.h"
+
+#include "app/app_run.h"
+#include "app/game_asset.h"
+#include "navigation/menu_manager.h"
+#include "planning/object_selection.h"
+
+PanelConstructor* PanelConstructor::i = nullptr;
+
+void PanelConstructor::describe(engine::TypeBuilder<PanelConstructor>& t) {
+    t.field("gameMaterial", &PanelConstructor::gameMaterial)
+        .field("panel", &PanelConstructor::panel)
+        .field("panelDay", &PanelConstructor::panelDay)
+        .field("panelInfo", &PanelConstructor::panelInfo)
+        .op("CreatePanelBySavedMaterial", &PanelConstructor::CreatePanelBySavedMaterial)
+        .op("CheckActiveScrollDay", &PanelConstructor::CheckActiveScrollDay)
+        .op("CreatePanelBySavedMaterialList", &PanelConstructor::CreatePanelBySavedMaterialList)
+        .op("CreatePanelByList", &PanelConstructor::CreatePanelByList)
+        .op("CreatePanelByListWithoutObjectToAscend", &PanelConstructor::CreatePanelByListWithoutObjectToAscend)
+        .op("ReCreatePanelByList", &PanelConstructor::ReCreatePanelByList);
+}
+
+void PanelConstructor::awake() {
+    if (!i) i = this;
+    else if (i != this) world().destroy(object());
+}
+
+void PanelConstructor::onDestroy() {
+    if (i == this) i = nullptr;
+}
+
+namespace {
+enum class Variation { New, Saved, Rebuilt };
+
+// The weekday list index (Monday 0 .. Sunday 6) of a day entry, or -1.
+int weekdayIndex(GameMaterial::DayTime d) {
+    int v = static_cast<int>(d);
+    return v >= 2 && v <= 8 ? v - 2 : -1;
+}
+
+void fill(Panel& p, const GameMaterial& g, const std::shared_ptr<GameMaterial>& m, bool withSource) {
+    p.material = m;
+    if (p.cost) p.cost->setText(std::to_string(g.cost));
+    if (p.materialImage) p.materialImage->setPicture(g.materialImage);
+    if (p.materialName) p.materialName->setText(g.materialName);
+    if (p.objectToAscend) p.objectToAscend->setPicture(g.objectToAscend);
+    if (withSource && p.source) p.source->setText(g.source);
+    p.stars = g.stars;
+}
+
+engine::ScreenObject* headerFor(const GameMaterial& m, const GameAsset& ga, const std::string& objectName,
+                                engine::World& world) {
+    if (m.bossMaterial) return ga.BossMaterial.get();
+    if (m.templeMaterial) return ga.TempleMaterial.get();
+    if (m.localSpecialty) return ga.LocalSpecialtyMaterial.get();
+    if (!m.monsterDropMaterial) world.log("Material is not assigned to a drop" + objectName);
+    return ga.MonsterMaterial.get();
+}
+
+void build(PanelConstructor& pc, const std::shared_ptr<GameMaterial>& M, Variation variation) {
+    GameAsset* ga = GameAsset::i;
+    if (!ga || !pc.gameMaterial || !M || !pc.panel) return;
+    engine::World& world = pc.world();
+    const GameMaterial& G = *pc.gameMaterial;
+    engine::ScreenObject* board = ga->VerticalLayout.get();
+
+    fill(*pc.panel, G, M, true);
+
+    if (!G.dayTimeList.empty() && pc.panelDay) {
+        fill(*pc.panelDay, G, M, false);
+        pc.panelDay->GenerateColor();
+        for (auto day : G.dayTimeList) {
+            int d = weekdayIndex(day);
+            // An entry that names no weekday has no list: no day panel is made for it.
+            if (d < 0) continue;
+            auto clone = world.clone(*pc.panelDay->object());
+            if (auto p = clone->get<Panel>()) p->GenerateStars();
+            if (variation == Variation::New && board) clone->setParent(board);
+            if (auto& wrapper = ga->dayLayoutScroll(d)) wrapper->setActive(true);
+            if (auto& list = ga->dayLayout(d)) clone->setParent(list.get());
+        }
+    }
+
+    auto P = world.clone(*pc.panel->object());
+    auto panel = P->get<Panel>();
+    if (variation != Variation::Rebuilt) ga->panelList.push_back(panel);
+    panel->GenerateStars();
+    if (variation == Variation::New) panel->GenerateQuantityForced();
+    else panel->GenerateQuantity();
+    panel->UpdatePricing();
+    if (board) {
+        P->setParent(board);
+        if (engine::ScreenObject* header = headerFor(*panel->material, *ga, pc.gameMaterial->objectName, world))
+            P->setSiblingIndex(header->siblingIndex() + 1);
+    }
+    pc.CheckActiveScrollDay();
+}
+}  // namespace
+
+void PanelConstructor::CreatePanel(const std::shared_ptr<GameMaterial>& newMaterial) {
+    build(*this, newMaterial, Variation::New);
+}
+
+void PanelConstructor::CreatePanelBySavedMaterial() { build(*this, gameMaterial, Variation::Saved); }
+
+void PanelConstructor::ReCreatePanel(const std::shared_ptr<GameMaterial>& newMaterial) {
+    build(*this, newMaterial, Variation::Rebuilt);
+}
+
+void PanelConstructor::CheckActiveScrollDay() {
+    GameAsset* ga = GameAsset::i;
+    if (!ga) return;
+    for (int d = 0; d < 7; ++d) {
+        auto& list = ga->dayLayout(d);
+        auto& wrapper = ga->dayLayoutScroll(d);
+        if (list && wrapper && list->childCount() == 0) wrapper->setActive(false);
+    }
+}
+
+void PanelConstructor::CreatePanelBySavedMaterialList() {
+    GameAsset* ga = GameAsset::i;
+    if (!ga) return;
+    ga->panelList.clear();
+    auto saved = ga->savedMaterialList;
+    for (auto& r : saved) {
+        gameMaterial = r;
+        CreatePanelBySavedMaterial();
+    }
+    ga->CheckNumberPanelCreated();
+}
+
+namespace {
+void createByList(PanelConstructor& pc, bool withoutObjectToAscend) {
+    GameAsset* ga = GameAsset::i;
+    if (!ga) return;
+    auto selection = ga->SelectedObjectList;
+    for (auto& entry : selection) {
+        if (!entry || !entry->gameMaterial) continue;
+        pc.gameMaterial = entry->gameMaterial;
+        if (withoutObjectToAscend) pc.gameMaterial->objectToAscend = ga->editImage;
+        auto copy = std::make_shared<GameMaterial>(*pc.gameMaterial);
+        copy->objectName = pc.gameMaterial->materialName;
+        ga->savedMaterialList.push_back(copy);
+        pc.CreatePanel(copy);
+    }
+    ga->saveTrackedList();
+    ga->CheckNumberPanelCreated();
+}
+}  // namespace
+
+void PanelConstructor::CreatePanelByList() { createByList(*this, false); }
+
+void PanelConstructor::CreatePanelByListWithoutObjectToAscend() { createByList(*this, true); }
+
+void PanelConstructor::ReCreatePanelByList() {
+    GameAsset* ga = GameAsset::i;
+    if (!ga) return;
+    const auto entries = ga->panelList;
+    for (auto& entry : entries) {
+        if (!entry || !entry->material) continue;
+        gameMaterial = entry->material;
+        ReCreatePanel(entry->material);
+    }
+    ga->saveTrackedList();
+}

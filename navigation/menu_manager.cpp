@@ -1,0 +1,215 @@
+#include "navigation/menu_manager.h"
+
+#include "app/game_asset.h"
+#include "planning/object_selection.h"
+
+MenuManager* MenuManager::i = nullptr;
+
+void MenuManager::describe(engine::TypeBuilder<MenuManager>& t) {
+    t.field("CurrentMenu", &MenuManager::CurrentMenu)
+        .field("DefaultMenu", &MenuManager::DefaultMenu)
+        .field("SelectionMenu", &MenuManager::SelectionMenu)
+        .field("WeaponSelectionMenu", &MenuManager::WeaponSelectionMenu)
+        .field("WeaponInfoMenu", &MenuManager::WeaponInfoMenu)
+        .field("MaterialMenu", &MenuManager::MaterialMenu)
+        .field("CharacterMenu", &MenuManager::CharacterMenu)
+        .field("CharacterSelectionMenu", &MenuManager::CharacterSelectionMenu)
+        .field("PanelEditMenu", &MenuManager::PanelEditMenu)
+        .field("CharacterInfoMenu", &MenuManager::CharacterInfoMenu)
+        .field("TutoMenu", &MenuManager::TutoMenu)
+        .field("DisclaimerMenu", &MenuManager::DisclaimerMenu)
+        .op("LoadDefaultMenu", &MenuManager::LoadDefaultMenu)
+        .op("LoadSelectionMenu", &MenuManager::LoadSelectionMenu)
+        .op("LoadMaterialMenu", &MenuManager::LoadMaterialMenu)
+        .op("LoadWeaponSelectionMenu", &MenuManager::LoadWeaponSelectionMenu)
+        .op("LoadWeaponSelectionMenuWithPanelGoal", &MenuManager::LoadWeaponSelectionMenuWithPanelGoal)
+        .op("LoadWeaponInfoMenu", &MenuManager::LoadWeaponInfoMenu)
+        .op("LoadCharacterSelectionMenu", &MenuManager::LoadCharacterSelectionMenu)
+        .op("LoadCharacterMenu", &MenuManager::LoadCharacterMenu)
+        .op("LoadCharacterMenuWithPanelGoal", &MenuManager::LoadCharacterMenuWithPanelGoal)
+        .op("LoadCharacterInfoMenu", &MenuManager::LoadCharacterInfoMenu)
+        .op("LoadPanelEditMenu", &MenuManager::LoadPanelEditMenu)
+        .op("LoadDisclaimerMenu", &MenuManager::LoadDisclaimerMenu)
+        .op("CloseTutoMenu", &MenuManager::CloseTutoMenu)
+        .op("CloseDisclaimerMenu", &MenuManager::CloseDisclaimerMenu)
+        .op("BackFromMenu", &MenuManager::BackFromMenu)
+        .op("SetActiveCurrentMenu", &MenuManager::SetActiveCurrentMenu)
+        .op("SetActiveCurrenMenuDelay", &MenuManager::SetActiveCurrenMenuDelay)
+        .op("DisableAllMenu", &MenuManager::DisableAllMenu)
+        .op("EnablePanelButton", &MenuManager::EnablePanelButton)
+        .op("DisablePanelButton", &MenuManager::DisablePanelButton);
+}
+
+void MenuManager::awake() {
+    if (!i) i = this;
+    else if (i != this) world().destroy(object());
+}
+
+void MenuManager::onDestroy() {
+    if (i == this) i = nullptr;
+}
+
+void MenuManager::start() {
+    DisableAllMenu();
+    CurrentMenu = DefaultMenu;
+    SetActiveCurrentMenu();
+    EnablePanelButton();
+}
+
+void MenuManager::update() {
+    if (auto* sys = world().platform().system; sys && sys->backKeyHeld()) BackFromMenu();
+}
+
+namespace {
+void show(const std::shared_ptr<engine::ScreenObject>& o, bool v) {
+    if (o) o->setActive(v);
+}
+void clearSelection() {
+    if (GameAsset::i) GameAsset::i->SelectedObjectList.clear();
+}
+}  // namespace
+
+void MenuManager::DisableAllMenu() {
+    show(CurrentMenu, false);
+    for (auto* m : {&DefaultMenu, &SelectionMenu, &WeaponSelectionMenu, &WeaponInfoMenu, &MaterialMenu, &CharacterMenu,
+                    &CharacterSelectionMenu, &PanelEditMenu, &CharacterInfoMenu})
+        show(*m, false);
+}
+
+void MenuManager::SetActiveCurrentMenu() { show(CurrentMenu, true); }
+
+void MenuManager::immediateSwitch(const ObjRef& menu) {
+    DisableAllMenu();
+    CurrentMenu = menu;
+    SetActiveCurrentMenu();
+}
+
+void MenuManager::delayedSwitch(const ObjRef& menu) {
+    CurrentMenu = menu;
+    OpenMenuDelay(kMenuDelay);
+}
+
+engine::TaskId MenuManager::OpenMenuDelay(float delay) {
+    // The task shows whatever menu is current when it fires.
+    std::weak_ptr<MenuManager> self = this->self<MenuManager>();
+    return world().after(*this, delay, engine::TimeBase::Frame, [self] {
+        if (auto m = self.lock()) {
+            m->DisableAllMenu();
+            m->SetActiveCurrentMenu();
+        }
+    });
+}
+
+void MenuManager::SetActiveCurrenMenuDelay(float delay) { OpenMenuDelay(delay); }
+
+void MenuManager::EnablePanelButton() {
+    if (GameAsset::i) show(GameAsset::i->AddButton, true);
+}
+
+void MenuManager::DisablePanelButton() {
+    if (GameAsset::i) show(GameAsset::i->AddButton, false);
+}
+
+void MenuManager::LoadDefaultMenu() {
+    if (GameAsset::i) GameAsset::i->weaponPrefabIsToChangeObjectToAscend = false;
+    immediateSwitch(DefaultMenu);
+    if (DefaultMenu)
+        if (auto scroll = DefaultMenu->get<AdaptiveScroll>()) scroll->SetScrollViewTop();
+    EnablePanelButton();
+    clearSelection();
+}
+
+void MenuManager::LoadSelectionMenu() {
+    immediateSwitch(SelectionMenu);
+    DisablePanelButton();
+}
+
+void MenuManager::LoadMaterialMenu() {
+    delayedSwitch(MaterialMenu);
+    DisablePanelButton();
+}
+
+void MenuManager::LoadWeaponSelectionMenu() {
+    if (GameAsset::i) GameAsset::i->selectedForSelectionWeapon = false;
+    delayedSwitch(WeaponSelectionMenu);
+    DisablePanelButton();
+}
+
+void MenuManager::LoadWeaponSelectionMenuWithPanelGoal() {
+    if (GameAsset::i) GameAsset::i->selectedForSelectionWeapon = true;
+    immediateSwitch(WeaponSelectionMenu);
+    DisablePanelButton();
+}
+
+void MenuManager::LoadWeaponInfoMenu() {
+    immediateSwitch(WeaponInfoMenu);
+    DisablePanelButton();
+}
+
+void MenuManager::LoadCharacterSelectionMenu() {
+    if (GameAsset::i) GameAsset::i->selectedForSelectionCharacter = true;
+    delayedSwitch(CharacterSelectionMenu);
+    DisablePanelButton();
+}
+
+void MenuManager::LoadCharacterMenu() {
+    DisableAllMenu();
+    CurrentMenu = CharacterMenu;
+    if (CharacterMenu)
+        if (auto c = CharacterMenu->get<::CharacterMenu>()) c->selectedForPanelGoal = false;
+    SetActiveCurrentMenu();
+    DisablePanelButton();
+}
+
+void MenuManager::LoadCharacterMenuWithPanelGoal() {
+    if (GameAsset::i) GameAsset::i->selectedForSelectionCharacter = false;
+    if (CharacterMenu)
+        if (auto c = CharacterMenu->get<::CharacterMenu>()) c->selectedForPanelGoal = true;
+    immediateSwitch(CharacterMenu);
+    DisablePanelButton();
+}
+
+void MenuManager::LoadCharacterInfoMenu() {
+    immediateSwitch(CharacterInfoMenu);
+    DisablePanelButton();
+}
+
+void MenuManager::LoadPanelEditMenu() {
+    immediateSwitch(PanelEditMenu);
+    DisablePanelButton();
+}
+
+void MenuManager::LoadDisclaimerMenu() {
+    immediateSwitch(DisclaimerMenu);
+    DisablePanelButton();
+}
+
+void MenuManager::CloseTutoMenu() { show(TutoMenu, false); }
+
+void MenuManager::CloseDisclaimerMenu() { show(DisclaimerMenu, false); }
+
+void MenuManager::BackFromMenu() {
+    clearSelection();
+    const ObjRef& m = CurrentMenu;
+    if (m && m == WeaponInfoMenu) LoadWeaponSelectionMenu();
+    else if (m && m == SelectionMenu) LoadDefaultMenu();
+    else if (m && (m == MaterialMenu || m == WeaponSelectionMenu || m == CharacterSelectionMenu)) LoadSelectionMenu();
+    else if (m && m == PanelEditMenu) LoadDefaultMenu();
+}
+
+void AdaptiveScroll::describe(engine::TypeBuilder<AdaptiveScroll>& t) {
+    t.field("scrollView", &AdaptiveScroll::scrollView).op("SetScrollViewTop", &AdaptiveScroll::SetScrollViewTop);
+}
+
+void AdaptiveScroll::SetScrollViewTop() {
+    if (scrollView) scrollView->setVerticalNormalizedPosition(1);
+}
+
+void CharacterMenu::describe(engine::TypeBuilder<CharacterMenu>& t) {
+    t.field("selectedForPanelGoal", &CharacterMenu::selectedForPanelGoal).op("ye", &CharacterMenu::ye);
+}
+
+void back::update() {
+    if (auto* sys = world().platform().system; sys && sys->backKeyHeld() && MenuManager::i)
+        MenuManager::i->LoadSelectionMenu();
+}

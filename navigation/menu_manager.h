@@ -1,0 +1,90 @@
+// Switches between the full-screen menus, at once or after a short delay, sets
+// the selection-mode flags on the way, shows the add button only on the board,
+// and steps back when the back key is held.
+#pragma once
+
+#include <memory>
+
+#include "engine/ui.h"
+
+class MenuManager : public engine::Behaviour<MenuManager> {
+public:
+    static constexpr const char* kTypeName = "MenuManager";
+    static void describe(engine::TypeBuilder<MenuManager>& t);
+    static MenuManager* i;
+
+    using ObjRef = std::shared_ptr<engine::ScreenObject>;
+    ObjRef CurrentMenu;
+    ObjRef DefaultMenu;
+    ObjRef SelectionMenu;
+    ObjRef WeaponSelectionMenu;
+    ObjRef WeaponInfoMenu;
+    ObjRef MaterialMenu;
+    ObjRef CharacterMenu;
+    ObjRef CharacterSelectionMenu;
+    ObjRef PanelEditMenu;
+    ObjRef CharacterInfoMenu;
+    ObjRef TutoMenu;
+    ObjRef DisclaimerMenu;
+
+    static constexpr float kMenuDelay = 0.4f;
+
+    void awake() override;
+    void start() override;
+    void update() override;
+    void onDestroy() override;
+
+    void LoadDefaultMenu();
+    void LoadSelectionMenu();
+    void LoadMaterialMenu();
+    void LoadWeaponSelectionMenu();
+    void LoadWeaponSelectionMenuWithPanelGoal();
+    void LoadWeaponInfoMenu();
+    void LoadCharacterSelectionMenu();
+    void LoadCharacterMenu();
+    void LoadCharacterMenuWithPanelGoal();
+    void LoadCharacterInfoMenu();
+    void LoadPanelEditMenu();
+    void LoadDisclaimerMenu();
+    void CloseTutoMenu();
+    void CloseDisclaimerMenu();
+    void BackFromMenu();
+    void SetActiveCurrentMenu();
+    void SetActiveCurrenMenuDelay(float delay);
+    void DisableAllMenu();
+    void EnablePanelButton();
+    void DisablePanelButton();
+
+private:
+    void immediateSwitch(const ObjRef& menu);
+    void delayedSwitch(const ObjRef& menu);
+    engine::TaskId OpenMenuDelay(float delay);
+};
+
+// Puts the board's scroll view back at its top.
+class AdaptiveScroll : public engine::Behaviour<AdaptiveScroll> {
+public:
+    static constexpr const char* kTypeName = "AdaptiveScroll";
+    static void describe(engine::TypeBuilder<AdaptiveScroll>& t);
+    std::shared_ptr<engine::ScrollView> scrollView;
+    void start() override { SetScrollViewTop(); }
+    void SetScrollViewTop();
+};
+
+// Remembers whether the character menu was opened to choose the goal of the
+// materials just selected.
+class CharacterMenu : public engine::Behaviour<CharacterMenu> {
+public:
+    static constexpr const char* kTypeName = "CharacterMenu";
+    static void describe(engine::TypeBuilder<CharacterMenu>& t);
+    bool selectedForPanelGoal = false;
+    void ye() { selectedForPanelGoal = true; }
+};
+
+// While its object is active, each frame with the back key held opens the selection hub.
+class back : public engine::Behaviour<back> {
+public:
+    static constexpr const char* kTypeName = "back";
+    static void describe(engine::TypeBuilder<back>&) {}
+    void update() override;
+};

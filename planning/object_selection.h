@@ -1,0 +1,22 @@
+// The selectable entry on every card the player can pick, and (through
+// GameAsset::SelectedObjectList) the selection: entries in the order they
+// joined, duplicates allowed. An entry whose card is destroyed stays readable.
+#pragma once
+
+#include <memory>
+
+#include "catalogue/records.h"
+#include "engine/ui.h"
+
+class ObjectSelection : public engine::Behaviour<ObjectSelection> {
+public:
+    static constexpr const char* kTypeName = "ObjectSelection";
+    static void describe(engine::TypeBuilder<ObjectSelection>& t);
+
+    bool selected = false;
+    std::shared_ptr<GameMaterial> gameMaterial;
+    std::shared_ptr<GameCharacter> gameCharacter;
+    std::shared_ptr<GameWeapon> gameWeapon;
+    bool selectionAuthorized = false;
+    bool justGotClicked = false;
+};
