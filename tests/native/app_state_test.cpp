@@ -1,0 +1,189 @@
+// Application state: start-up order, counters, saving, the full reset and
+// stored lists that cannot be read.
+#include <gtest/gtest.h>
+
+#include "app/game_asset.h"
+#include "board/panel.h"
+#include "board/panel_constructor.h"
+#include "hosts/native/native_host.h"
+#include "navigation/menu_manager.h"
+#include "planning/object_selection.h"
+
+namespace {
+
+// Selects the given catalogue materials and turns them into tracked panels.
+void trackMaterials(NativeHost& host, const std::vector<std::string>& objectNames) {
+    auto* ga = GameAsset::i;
+    auto holder = host.world().create("SelectionHolder");
+    for (auto& n : objectNames) {
+        auto entry = holder->add<ObjectSelection>();
+        entry->gameMaterial = host.app().catalogue().material(n);
+        ASSERT_TRUE(entry->gameMaterial) << n;
+        ga->SelectedObjectList.push_back(entry);
+    }
+    PanelConstructor::i->CreatePanelByList();
+    ga->SelectedObjectList.clear();
+    host.world().destroy(holder.get());
+    host.frame();
+}
+
+std::string firstMaterialWith(NativeHost& host, bool GameMaterial::*flag) {
+    for (auto& m : host.app().catalogue().materials)
+        if (m->*flag && m->dayTimeList.empty()) return m->objectName;
+    return {};
+}
+
+}  // namespace
+
+TEST(AppState, FirstRunCountsTheLaunchAndShowsNoTutorialUntilTheFirstBatch) {
+    NativeHost host;
+    host.launch();
+    auto* ga = GameAsset::i;
+    ASSERT_NE(ga, nullptr);
+    EXPECT_EQ(ga->nbTimeOpened, 1);
+    EXPECT_EQ(host.app().store().getInt("nbTimeOpened"), 1);
+    EXPECT_EQ(ga->nbPanelCreated, 0);
+    EXPECT_FALSE(host.app().store().hasKey("nbPanelCreatedKey"));
+    EXPECT_TRUE(ga->panelList.empty());
+    EXPECT_FALSE(host.shown("TutoMenu"));
+
+    trackMaterials(host, {firstMaterialWith(host, &GameMaterial::bossMaterial)});
+    EXPECT_TRUE(host.shown("TutoMenu"));
+    EXPECT_EQ(ga->nbPanelCreated, 1);
+    EXPECT_EQ(host.app().store().getInt("nbPanelCreatedKey"), 1);
+
+    // Only the batch that finds the counter at 0 shows it.
+    host.tap("TutoMenu/Card/CloseTuto");
+    trackMaterials(host, {firstMaterialWith(host, &GameMaterial::templeMaterial)});
+    EXPECT_FALSE(host.shown("TutoMenu"));
+    EXPECT_EQ(ga->nbPanelCreated, 2);
+}
+
+TEST(AppState, SecondRunRestoresTheTrackedListAndCountsTheRestoreBatch) {
+    NativeHost host;
+    host.launch();
+    std::string boss = firstMaterialWith(host, &GameMaterial::bossMaterial);
+    trackMaterials(host, {boss});
+    auto copy = GameAsset::i->savedMaterialList.at(0);
+    copy->currentQuantity = 7;
+    copy->maxQuantity = 5;
+    const engine::Picture* portrait = host.app().assets().picture("edit");
+    copy->objectToAscend = portrait;
+    host.reopen();
+
+    auto* ga = GameAsset::i;
+    EXPECT_EQ(ga->nbTimeOpened, 2);
+    EXPECT_EQ(host.app().store().getInt("nbTimeOpened"), 2);
+    EXPECT_EQ(ga->nbPanelCreated, 2);
+    EXPECT_FALSE(host.shown("TutoMenu"));
+    ASSERT_EQ(ga->savedMaterialList.size(), 1u);
+    auto restored = ga->savedMaterialList[0];
+    EXPECT_EQ(restored->objectName, host.app().catalogue().material(boss)->materialName);
+    EXPECT_EQ(restored->currentQuantity, 7);
+    EXPECT_EQ(restored->maxQuantity, 5);
+    EXPECT_EQ(restored->objectToAscend, host.app().assets().picture("edit"));
+    ASSERT_EQ(ga->panelList.size(), 1u);
+    EXPECT_EQ(ga->panelList[0]->material, restored);
+    EXPECT_EQ(ga->panelList[0]->quantity->text(), "7 / 5");
+}
+
+TEST(AppState, CatalogueListsAreSortedAtStartUp) {
+    NativeHost host;
+    host.launch();
+    auto* ga = GameAsset::i;
+    auto& coll = host.collator;
+    ASSERT_GT(ga->weaponList.size(), 1u);
+    for (std::size_t n = 1; n < ga->weaponList.size(); ++n) {
+        auto& a = *ga->weaponList[n - 1];
+        auto& b = *ga->weaponList[n];
+        ASSERT_TRUE(a.stars < b.stars || (a.stars == b.stars && coll.compare(a.weaponName, b.weaponName) <= 0))
+            << a.weaponName << " before " << b.weaponName;
+    }
+    for (std::size_t n = 1; n < ga->materialList.size(); ++n) {
+        auto& a = *ga->materialList[n - 1];
+        auto& b = *ga->materialList[n];
+        ASSERT_TRUE(a.stars < b.stars || (a.stars == b.stars && coll.compare(a.materialName, b.materialName) <= 0))
+            << a.materialName << " before " << b.materialName;
+    }
+    for (std::size_t n = 1; n < ga->characterList.size(); ++n) {
+        auto& a = *ga->characterList[n - 1];
+        auto& b = *ga->characterList[n];
+        int s = coll.compare(a.stars, b.stars);
+        int ea = int(a.characterElement), eb = int(b.characterElement);
+        ASSERT_TRUE(s < 0 || (s == 0 && (ea < eb || (ea == eb && coll.compare(a.characterName, b.characterName) <= 0))))
+            << a.characterName << " before " << b.characterName;
+    }
+}
+
+TEST(AppState, PauseSavesOnlyWhenGoingToTheBackground) {
+    NativeHost host;
+    host.launch();
+    host.store.values.clear();
+    host.world().pause(false);
+    EXPECT_TRUE(host.store.values.empty());
+    host.world().pause(true);
+    EXPECT_EQ(host.app().store().getInt("nbTimeOpened"), 1);
+    EXPECT_EQ(host.app().store().getInt("nbPanelCreatedKey"), 0);
+    EXPECT_TRUE(host.app().store().getList("materialListSave").has_value());
+}
+
+TEST(AppState, FullResetErasesEverythingAndStartsAfresh) {
+    NativeHost host;
+    host.launch();
+    trackMaterials(host, {firstMaterialWith(host, &GameMaterial::bossMaterial)});
+    host.app().store().setBool("SoundSwitch", true);
+    host.app().store().setFloat("versionkaldrun14", 1.5f);
+    GameAsset::i->die();
+    host.frame();  // the quit runs, then a fresh run starts
+    EXPECT_EQ(host.runs(), 2);
+    EXPECT_FALSE(host.app().store().hasKey("SoundSwitch"));
+    EXPECT_FALSE(host.app().store().hasKey("versionkaldrun14"));
+    auto* ga = GameAsset::i;
+    EXPECT_EQ(ga->nbTimeOpened, 1);
+    EXPECT_TRUE(ga->savedMaterialList.empty());
+    EXPECT_TRUE(ga->panelList.empty());
+    // The empty stored list is restored as a batch found at 0: the tutorial shows once.
+    EXPECT_TRUE(host.shown("TutoMenu"));
+    EXPECT_EQ(ga->nbPanelCreated, 1);
+}
+
+TEST(AppState, ASecondApplicationStateDestroysItsOwnObject) {
+    NativeHost host;
+    host.launch();
+    auto* first = GameAsset::i;
+    auto copy = host.world().clone(host.require("GameMaster"));
+    host.frame();
+    EXPECT_TRUE(copy->destroyed());
+    EXPECT_EQ(GameAsset::i, first);
+    EXPECT_EQ(MenuManager::i->object()->name(), "GameMaster");
+}
+
+TEST(AppState, UnreadableStoredListIsKeptAsideAndTheAppStarts) {
+    struct Case {
+        const char* name;
+        std::string stored;
+        std::size_t restored;
+    };
+    NativeHost probe;
+    probe.launch();
+    std::string good = encodeMaterial(*probe.app().catalogue().materials.front()).dump();
+    probe.close();
+    const Case cases[] = {
+        {"not a list", "l:{broken", 0},
+        {"wrong kind", "i:12", 0},
+        {"one bad record", "l:[" + good + R"(,{"materialName":"X","craftMaterial":"NoSuchMaterial"}])", 1},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NativeHost host;
+        host.store.values["materialListSave"] = c.stored;
+        host.launch();
+        EXPECT_EQ(GameAsset::i->savedMaterialList.size(), c.restored);
+        ASSERT_TRUE(host.store.values.count("materialListSave.unreadable"));
+        EXPECT_EQ(host.store.values["materialListSave.unreadable"], c.stored);
+        // A save does not touch the copy kept aside.
+        host.world().pause(true);
+        EXPECT_EQ(host.store.values["materialListSave.unreadable"], c.stored);
+        EXPECT_FALSE(host.log.lines.empty());
+    }
+}
