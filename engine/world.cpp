@@ -100,11 +100,12 @@ ScreenObject* World::findById(std::uint32_t id) const {
 }
 
 namespace {
+// Depth-first, each object before its descendants.
 ScreenObject* findByName(const std::vector<std::shared_ptr<ScreenObject>>& list, const std::string& name) {
-    for (auto& o : list)
+    for (auto& o : list) {
         if (o->name() == name) return o.get();
-    for (auto& o : list)
         if (auto f = findByName(o->children(), name)) return f;
+    }
     return nullptr;
 }
 }  // namespace
@@ -198,7 +199,8 @@ void World::runStarts() {
         auto c = startQueue_[i].lock();
         if (!c) continue;
         c->startQueued_ = false;
-        if (c->started_ || c->destroyed_ || !c->enabled_) continue;
+        // Objects waiting for end-of-frame destruction never start.
+        if (c->started_ || c->destroyed_ || !c->enabled_ || (c->object_ && c->object_->pendingDestroy_)) continue;
         c->started_ = true;
         c->start();
     }
@@ -286,9 +288,11 @@ void World::runLayout() {
 // ---- destruction ----
 
 void World::finalizeDestroy(ScreenObject& obj) {
-    for (auto& c : obj.children_) finalizeDestroy(*c);
-    for (auto& c : obj.components_) {
-        c->onDestroy();
+    // Copies: a destroy hook may change the lists.
+    for (auto& c : std::vector(obj.children_)) finalizeDestroy(*c);
+    for (auto& c : std::vector(obj.components_)) {
+        if (c->destroyed_) continue;
+        if (c->awoken_) c->onDestroy();  // only components that woke
         c->destroyed_ = true;
         c->object_ = nullptr;
         for (auto& f : c->typeInfo().fields)

@@ -1,0 +1,284 @@
+// Component lifecycle: wake, enable, start, per-frame hooks, pause and quit,
+// activation through the hierarchy and reparenting.
+#include <gtest/gtest.h>
+
+#include "tests/native/test_components.h"
+
+using namespace enginetest;
+using engine::ScreenObject;
+
+
+namespace {
+
+// Index of an entry in the hook log; -1 when absent.
+int at(const std::string& entry) {
+    auto& l = hookLog();
+    for (std::size_t i = 0; i < l.size(); ++i)
+        if (l[i] == entry) return int(i);
+    return -1;
+}
+
+// Shows another object from its per-frame hook.
+struct Shower : engine::Behaviour<Shower> {
+    static constexpr const char* kTypeName = "TestShower";
+    static void describe(engine::TypeBuilder<Shower>&) {}
+    ScreenObject* what = nullptr;
+    void update() override {
+        if (what) what->setActive(true);
+    }
+};
+
+}  // namespace
+
+TEST(EngineLifecycle, EveryComponentWakesBeforeAnyStartAcrossObjects) {
+    Rig rig;
+    // Built inactive like the loader does, then activated at once.
+    auto root = rig.world.create("Root");
+    root->setActive(false);
+    auto a = rig.withProbe<Ticker>("A", root.get());
+    auto b = rig.withProbe("B", root.get());
+    auto c = rig.withProbe<Ticker>("C", b->object());
+    auto second = rig.world.create("Second");
+    second->setActive(false);
+    auto d = rig.withProbe("D", second.get());
+    EXPECT_TRUE(hookLog().empty());
+
+    root->setActive(true);
+    second->setActive(true);
+    // Awake then enable per component, in tree order.
+    EXPECT_EQ(hookLog(), seq("A:awake", "A:enable", "B:awake", "B:enable", "C:awake", "C:enable",
+                                       "D:awake", "D:enable"));
+    hookLog().clear();
+    rig.frame();
+    EXPECT_EQ(hooksOf("start"), seq("A", "B", "C", "D"));
+    EXPECT_EQ(hooksOf("update"), seq("A", "C"));
+    // Every start of the frame precedes every per-frame hook.
+    EXPECT_LT(at("D:start"), at("A:update"));
+}
+
+TEST(EngineLifecycle, StartRunsOnceBeforeTheFirstUpdateEvenWhenEnabledMidFrame) {
+    Rig rig;
+    auto late = rig.withProbe<Ticker>("Late");
+    late->object()->setActive(false);
+    auto shower = rig.world.create("Shower")->add<Shower>();
+    shower->what = late->object();
+    rig.frame();
+    // Shown during the update phase: started in the same frame, updated from the next.
+    EXPECT_TRUE(late->started());
+    EXPECT_EQ(late->updates, 0);
+    rig.frame();
+    rig.frame();
+    EXPECT_EQ(late->updates, 2);
+    EXPECT_EQ(hooksOf("start").size(), 1u);
+    EXPECT_LT(at("Late:start"), at("Late:update"));
+}
+
+TEST(EngineLifecycle, OnEnableOnEveryActivationAndNoUpdateWhileHidden) {
+    Rig rig;
+    auto parent = rig.world.create("Parent");
+    auto t = rig.withProbe<Ticker>("T", parent.get());
+    rig.frame();
+    EXPECT_EQ(t->updates, 1);
+
+    parent->setActive(false);  // hidden through its parent
+    EXPECT_FALSE(t->object()->activeInHierarchy());
+    EXPECT_TRUE(t->object()->activeSelf());
+    rig.frame();
+    rig.frame();
+    EXPECT_EQ(t->updates, 1);
+
+    parent->setActive(true);
+    t->object()->setActive(false);
+    t->object()->setActive(true);
+    rig.frame();
+    EXPECT_EQ(t->updates, 2);
+    EXPECT_EQ(hooksOf("enable"), seq("T", "T", "T"));
+    EXPECT_EQ(hooksOf("disable"), seq("T", "T"));
+    EXPECT_EQ(hooksOf("awake"), seq("T"));
+    EXPECT_EQ(hooksOf("start"), seq("T"));
+}
+
+TEST(EngineLifecycle, HiddenChildStaysAsleepUntilShown) {
+    Rig rig;
+    auto parent = rig.world.create("Parent");
+    auto child = rig.world.create("Child", parent.get());
+    child->setActive(false);
+    auto p = std::make_shared<Probe>();
+    p->label = "P";
+    child->addComponent(p);
+    parent->setActive(false);
+    parent->setActive(true);  // child still hidden by its own flag
+    rig.frame();
+    EXPECT_TRUE(hookLog().empty());
+    child->setActive(true);
+    rig.frame();
+    EXPECT_EQ(hookLog(), seq("P:awake", "P:enable", "P:start"));
+}
+
+TEST(EngineLifecycle, PauseAndQuitReachEveryActiveComponentOnly) {
+    Rig rig;
+    auto a = rig.withProbe("A");
+    auto b = rig.withProbe("B", a->object());
+    auto hidden = rig.withProbe("Hidden", a->object());
+    hidden->object()->setActive(false);
+    auto asleep = rig.withProbe("Asleep");
+    asleep->object()->setActive(false);
+    rig.frame();
+    hookLog().clear();
+
+    rig.world.pause(true);
+    rig.world.pause(false);
+    rig.world.quit();
+    rig.world.quit();  // once only
+    EXPECT_EQ(hookLog(), seq("A:pause", "B:pause", "A:resume", "B:resume", "A:quit", "B:quit"));
+    EXPECT_TRUE(rig.world.quitRequested());
+}
+
+TEST(EngineLifecycle, SecondSingleInstanceDestroysItsOwnObjectWithoutStarting) {
+    Rig rig;
+    auto first = rig.world.create("First")->add<Solo>();
+    first->label = "first";
+    auto dupObj = rig.world.create("Duplicate");
+    auto dup = std::make_shared<Solo>();
+    dup->label = "dup";
+    dupObj->addComponent(dup);
+    EXPECT_EQ(Solo::instance, first.get());
+    EXPECT_TRUE(dupObj->pendingDestroy());
+    rig.frame();
+    EXPECT_TRUE(dupObj->destroyed());
+    EXPECT_EQ(rig.world.find("Duplicate"), nullptr);
+    EXPECT_EQ(Solo::instance, first.get());
+    EXPECT_EQ(hooksOf("start"), seq("first"));
+    EXPECT_EQ(hooksOf("destroy"), seq("dup"));
+    // The registered instance clears itself when it goes.
+    rig.world.destroy(first->object());
+    rig.frame();
+    EXPECT_EQ(Solo::instance, nullptr);
+}
+
+TEST(EngineLifecycle, ComponentsThatNeverWokeGetNoDestroyHook) {
+    Rig rig;
+    auto hidden = rig.world.create("Hidden");
+    hidden->setActive(false);
+    auto p = std::make_shared<Probe>();
+    p->label = "P";
+    hidden->addComponent(p);
+    rig.world.destroy(hidden.get());
+    rig.frame();
+    EXPECT_TRUE(p->destroyed());
+    EXPECT_TRUE(hookLog().empty());
+}
+
+TEST(EngineHierarchy, ActiveInHierarchyFollowsTheChainOfFlags) {
+    Rig rig;
+    auto a = rig.world.create("A");
+    auto b = rig.world.create("B", a.get());
+    auto c = rig.world.create("C", b.get());
+    struct Case {
+        bool a, b, c;
+    };
+    for (Case k : {Case{true, true, true}, Case{false, true, true}, Case{true, false, true}, Case{true, true, false},
+                   Case{false, false, false}, Case{true, false, false}}) {
+        a->setActive(k.a);
+        b->setActive(k.b);
+        c->setActive(k.c);
+        EXPECT_EQ(a->activeInHierarchy(), k.a);
+        EXPECT_EQ(b->activeInHierarchy(), k.a && k.b);
+        EXPECT_EQ(c->activeInHierarchy(), k.a && k.b && k.c) << k.a << k.b << k.c;
+        EXPECT_EQ(c->activeSelf(), k.c);
+    }
+}
+
+TEST(EngineHierarchy, ReparentingMovesActivationAndOrder) {
+    Rig rig;
+    auto shown = rig.world.create("Shown");
+    auto hidden = rig.world.create("Hidden");
+    hidden->setActive(false);
+    auto t = rig.withProbe<Ticker>("T", shown.get());
+    auto x = rig.world.create("X", shown.get());
+    rig.frame();
+    EXPECT_EQ(t->object()->siblingIndex(), 0);
+
+    t->object()->setParent(hidden.get());
+    EXPECT_EQ(t->object()->parent(), hidden.get());
+    EXPECT_FALSE(t->object()->activeInHierarchy());
+    EXPECT_EQ(shown->childCount(), 1u);
+    EXPECT_EQ(x->siblingIndex(), 0);
+    rig.frame();
+    EXPECT_EQ(t->updates, 1);
+
+    t->object()->setParent(shown.get(), 0);
+    EXPECT_EQ(shown->child(0), t->object());
+    EXPECT_EQ(x->siblingIndex(), 1);
+    EXPECT_TRUE(t->object()->activeInHierarchy());
+    rig.frame();
+    EXPECT_EQ(t->updates, 2);
+    EXPECT_EQ(hooksOf("enable"), seq("T", "T"));
+
+    // Cycles are refused; top level works as a parent too.
+    shown->setParent(t->object());
+    EXPECT_EQ(shown->parent(), nullptr);
+    t->object()->setParent(nullptr);
+    EXPECT_EQ(t->object()->parent(), nullptr);
+    EXPECT_EQ(rig.world.roots().back().get(), t->object());
+}
+
+TEST(EngineHierarchy, SiblingIndexMovesAndClamps) {
+    Rig rig;
+    auto p = rig.world.create("P");
+    for (const char* n : {"a", "b", "c", "d"}) rig.world.create(n, p.get());
+    auto names = [&] {
+        std::string s;
+        for (auto& c : p->children()) s += c->name();
+        return s;
+    };
+    struct Case {
+        const char* move;
+        int to;
+        const char* expect;
+    };
+    for (Case k : {Case{"a", 2, "bcad"}, Case{"d", 0, "dbca"}, Case{"b", 99, "dcab"}, Case{"b", -5, "bdca"}}) {
+        p->findChild(k.move)->setSiblingIndex(k.to);
+        EXPECT_EQ(names(), k.expect) << k.move << " to " << k.to;
+    }
+    EXPECT_EQ(p->findChild("c")->siblingIndex(), 2);
+}
+
+TEST(EngineHierarchy, ComponentLookupsSearchInTheDocumentedOrder) {
+    Rig rig;
+    auto root = rig.world.create("Root");
+    auto left = rig.world.create("Left", root.get());
+    auto deep = rig.withProbe("Deep", left.get());
+    auto right = rig.withProbe("Right", root.get());
+    right->object()->setActive(false);  // hidden ones count
+    // Depth-first: Left's subtree comes before Right.
+    EXPECT_EQ(root->getInChildren<Probe>(), deep);
+    deep->object()->setParent(nullptr);
+    EXPECT_EQ(root->getInChildren<Probe>(), right);
+    auto own = root->add<Probe>();
+    EXPECT_EQ(root->getInChildren<Probe>(), own);
+
+    auto leaf = rig.world.create("Leaf", left.get());
+    EXPECT_EQ(leaf->getInParent<Probe>(), own);
+    EXPECT_EQ(leaf->get<Probe>(), nullptr);
+    EXPECT_EQ(left->getInChildren<engine::Text>(), nullptr);
+    // A derived component answers for its base type.
+    auto t = leaf->add<Ticker>();
+    EXPECT_EQ(leaf->getInParent<Probe>(), t);
+}
+
+TEST(EngineHierarchy, FindWalksPathsFromTheFirstNameInTreeOrder) {
+    Rig rig;
+    auto a = rig.world.create("A");
+    auto inner = rig.world.create("Item", rig.world.create("Holder", a.get()).get());
+    rig.world.create("Label", inner.get());
+    auto later = rig.world.create("Item", a.get());
+    auto top = rig.world.create("Item");
+    (void)later;
+    (void)top;
+    EXPECT_EQ(rig.world.find("Item"), inner.get());  // first in depth-first order
+    EXPECT_EQ(rig.world.find("A/Holder/Item/Label"), inner->child(0));
+    EXPECT_EQ(rig.world.find("A/Item"), later.get());
+    EXPECT_EQ(rig.world.find("A/Missing"), nullptr);
+    EXPECT_EQ(rig.world.find("Nowhere"), nullptr);
+}
