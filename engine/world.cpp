@@ -311,7 +311,9 @@ void World::runDestruction() {
             auto obj = w.lock();
             if (!obj || obj->destroyed_) continue;
             if (obj->activeInHierarchy_) disableTree(*obj);
-            bool parentAlive = obj->parent_ == nullptr || !obj->parent_->pendingDestroy_;
+            // A subtree root: no ancestor goes in this pass too.
+            bool parentAlive = true;
+            for (ScreenObject* p = obj->parent_; p && parentAlive; p = p->parent_) parentAlive = !p->pendingDestroy_;
             if (parentAlive && !tearingDown_) destroyed_.push_back(obj->id_);
             obj->detachFromParent();
             finalizeDestroy(*obj);
