@@ -1,0 +1,1 @@
+"""Builds the shipped catalogue, pictures and sounds of the planner."""
