@@ -67,6 +67,7 @@ private:
     bool startQueued_ = false;
     bool destroyed_ = false;
     std::size_t updateSlot_ = SIZE_MAX;
+    std::uint32_t enableEpoch_ = 0;  // counts onDisable; delayed tasks stop when it moves
 };
 
 // Base for concrete components: supplies type information, cloning and the

@@ -179,6 +179,7 @@ void World::componentEnabled(Component& c) {
 
 void World::componentDisabled(Component& c) {
     c.enabled_ = false;
+    ++c.enableEpoch_;
     if (c.updateSlot_ != SIZE_MAX) {
         updaters_[c.updateSlot_] = nullptr;
         c.updateSlot_ = SIZE_MAX;
@@ -232,7 +233,7 @@ void World::runUpdates() {
 
 TaskId World::after(Component& owner, double seconds, TimeBase base, std::function<void()> task) {
     double now = base == TimeBase::Frame ? time_ : (platform_.clock ? platform_.clock->realSeconds() : time_);
-    tasks_.push_back({++lastTask_, owner.weak_from_this(), base, now + seconds, frame_, std::move(task)});
+    tasks_.push_back({++lastTask_, owner.weak_from_this(), base, now + seconds, frame_, std::move(task), owner.enableEpoch_});
     return lastTask_;
 }
 
@@ -247,26 +248,33 @@ bool World::pending(TaskId id) const {
     return false;
 }
 
+namespace {
+// Accumulated frame times drift below exact sums (6 x 1/60 < 0.1); far below one frame.
+constexpr double kTimeSlack = 1e-6;
+}  // namespace
+
 void World::runTasks() {
     double real = platform_.clock ? platform_.clock->realSeconds() : time_;
+    // Run in place, so that a task can cancel or stop the later ones of this frame;
+    // tasks scheduled while running are appended and wait for a later frame.
     std::size_t n = tasks_.size();
-    std::vector<std::function<void()>> due;
-    std::deque<Task> keep;
     for (std::size_t i = 0; i < n; ++i) {
         Task& t = tasks_[i];
         if (!t.run) continue;
         auto owner = t.owner.lock();
-        // A task stops with its owner: destroyed or deactivated.
-        if (!owner || owner->destroyed_ || !owner->enabled_) continue;
+        // A task stops with its owner: destroyed or deactivated (even if shown again since).
+        if (!owner || owner->destroyed_ || !owner->enabled_ || owner->enableEpoch_ != t.ownerEpoch) {
+            t.run = nullptr;
+            continue;
+        }
         double now = t.base == TimeBase::Frame ? time_ : real;
-        if (t.scheduledFrame < frame_ && now >= t.due)
-            due.push_back(std::move(t.run));
-        else
-            keep.push_back(std::move(t));
+        if (t.scheduledFrame < frame_ && now + kTimeSlack >= t.due) {
+            auto run = std::move(t.run);
+            t.run = nullptr;
+            run();
+        }
     }
-    for (std::size_t i = n; i < tasks_.size(); ++i) keep.push_back(std::move(tasks_[i]));
-    tasks_ = std::move(keep);
-    for (auto& run : due) run();
+    std::erase_if(tasks_, [](const Task& t) { return !t.run; });
 }
 
 // ---- layout ----

@@ -116,6 +116,7 @@ private:
         double due;
         std::uint64_t scheduledFrame;
         std::function<void()> run;
+        std::uint32_t ownerEpoch;
     };
     std::deque<Task> tasks_;
     TaskId lastTask_ = 0;
