@@ -29,7 +29,7 @@ void trackMaterials(NativeHost& host, const std::vector<std::string>& objectName
 
 std::string firstMaterialWith(NativeHost& host, bool GameMaterial::*flag) {
     for (auto& m : host.app().catalogue().materials)
-        if (m->*flag && m->dayTimeList.empty()) return m->objectName;
+        if ((*m).*flag) return m->objectName;
     return {};
 }
 
