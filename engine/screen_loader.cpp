@@ -100,7 +100,11 @@ void ScreenLoader::buildObject(const Json& j, ScreenObject* parent, const std::s
         parent = it->second.front();
         here = parent->name() + "/" + name;
     }
+    // Below an object that is already live (loaded by an earlier build), the
+    // object is held inactive like a top-level one until activate().
+    bool holdInactive = !parent || (parent->activeInHierarchy() && path.empty());
     auto obj = world_.create(name, parent);
+    if (holdInactive) obj->setActive(false);
     bool active = true;
     for (auto& [key, value] : j.items()) {
         if (key == "name" || key == "children" || key == "components" || key == "parent") continue;
@@ -125,13 +129,11 @@ void ScreenLoader::buildObject(const Json& j, ScreenObject* parent, const std::s
             throw LoadError(file + ": " + here + ": unknown key \"" + key + "\"");
         }
     }
-    if (parent) {
-        obj->setActive(active);
+    if (holdInactive) {
+        if (!parent) roots_.push_back(obj);
+        toActivate_.push_back({obj, active});
     } else {
-        // Top-level objects stay inactive until activate().
-        obj->setActive(false);
-        roots_.push_back(obj);
-        rootActive_.push_back(active);
+        obj->setActive(active);
     }
     byName_[name].push_back(obj.get());
     if (j.contains("components")) {
@@ -191,7 +193,9 @@ void ScreenLoader::buildDocuments(const std::vector<std::pair<std::string, Json>
 }
 
 void ScreenLoader::activate() {
-    for (std::size_t i = 0; i < roots_.size(); ++i) world_.activateTree(*roots_[i], rootActive_[i]);
+    auto pending = std::move(toActivate_);
+    toActivate_.clear();
+    for (auto& [obj, active] : pending) world_.activateTree(*obj, active);
 }
 
 }  // namespace engine

@@ -56,7 +56,9 @@ private:
     const AssetLibrary& assets_;
     RecordResolver records_;
     std::vector<std::shared_ptr<ScreenObject>> roots_;
-    std::vector<bool> rootActive_;
+    // Subtrees to bring to life in activate(), with their authored flags: the
+    // top-level objects, and objects hung below an object that is already active.
+    std::vector<std::pair<std::shared_ptr<ScreenObject>, bool>> toActivate_;
     std::unordered_map<std::string, std::vector<ScreenObject*>> byName_;
 };
 
