@@ -103,7 +103,7 @@ def build_sounds(data_dir):
 
 def build_sheet(data_dir, sections, png_path, columns=10):
     rows = sum(math.ceil(len(items) / columns) for _, items in sections)
-    height = 32 + rows * 126 + len(sections) * 52 + 110
+    height = 40 + rows * 152 + len(sections) * 60 + 140
     width = 32 + columns * 128
     with tempfile.TemporaryDirectory() as tmp:
         page = os.path.join(tmp, "contact-sheet.html")

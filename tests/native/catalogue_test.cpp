@@ -192,7 +192,9 @@ TEST(CatalogueShipped, WeekdaysFollowTheDomainSchedule) {
     for (auto& m : shipped().catalogue.materials) {
         if (m->templeMaterial) {
             EXPECT_NE(std::find(triples.begin(), triples.end(), m->dayTimeList), triples.end()) << m->objectName;
-            if (m->craftMaterial) EXPECT_EQ(m->craftMaterial->dayTimeList, m->dayTimeList) << m->objectName;
+            if (m->craftMaterial) {
+                EXPECT_EQ(m->craftMaterial->dayTimeList, m->dayTimeList) << m->objectName;
+            }
         } else {
             EXPECT_TRUE(m->dayTimeList.empty()) << m->objectName << " is not tied to weekdays";
         }

@@ -194,7 +194,8 @@ def material_svg(m, facts_material):
         body = flower(REGION[facts_material["region"]], monogram(m["materialName"]))
     else:
         raise ValueError(fam)
-    return doc(tile("bg") + body, defs)
+    backdrop = '<circle cx="64" cy="60" r="47" fill="%s" fill-opacity="0.30"/>' % INK
+    return doc(tile("bg") + backdrop + body, defs)
 
 
 # ---- characters ------------------------------------------------------------
@@ -271,10 +272,23 @@ def weapon_shape(category):
     return '<g transform="rotate(45 64 64)">%s</g>' % s
 
 
+ACCENTS = ["#F3C74A", "#E0524D", "#3FA6E8", "#45C38A", "#B07BF0", "#F08A3C", "#3FCFAE", "#E06FA8"]
+
+
+def accent_for(key):
+    h = 0
+    for ch in key:
+        h = (h * 31 + ord(ch)) & 0xFFFFFFFF
+    return ACCENTS[h % len(ACCENTS)]
+
+
 def weapon_svg(w):
     defs = rarity_background(w["stars"])
-    out = tile("bg") + weapon_shape(w["category"])
-    out += pill(monogram(w["weaponName"], 3), 30, 114, 15)
+    shape = weapon_shape(w["category"]).replace("#F3C74A", accent_for(w["objectName"]))
+    out = tile("bg")
+    out += '<circle cx="68" cy="56" r="46" fill="%s" fill-opacity="0.22"/>' % INK
+    out += '<g transform="translate(72 56) scale(0.86) translate(-64 -64)">%s</g>' % shape
+    out += pill(monogram(w["weaponName"], 3), 36, 114, 19)
     return doc(out, defs)
 
 
@@ -483,7 +497,7 @@ def ui_pictures():
         return (name, doc('<circle cx="64" cy="64" r="58" fill="%s"/>%s' % (colour, inner)))
 
     pics["check"] = button('<path d="M34 66 L56 88 L96 42" fill="none" stroke="#FFFFFF" stroke-width="15" '
-                           'stroke-linecap="round" stroke-linejoin="round"/>', "Selected", "#31C59E")
+                           'stroke-linecap="round" stroke-linejoin="round"/>', "Check", "#31C59E")
     pics["plus"] = button('<path d="M64 32 V96 M32 64 H96" stroke="#FFFFFF" stroke-width="15" stroke-linecap="round"/>',
                           "Plus")
     pics["minus"] = button('<path d="M32 64 H96" stroke="#FFFFFF" stroke-width="15" stroke-linecap="round"/>', "Minus")

@@ -14,10 +14,10 @@ def write_html(path, data_dir, sections, columns=10):
              "body{margin:0;padding:16px;background:#20242E;color:#E8ECF4;font:13px DejaVu Sans,sans-serif}",
              "h2{margin:18px 4px 8px;font-size:18px;color:#FFC83D}",
              ".grid{display:grid;grid-template-columns:repeat(%d,120px);gap:8px}" % columns,
-             ".c{background:#2C3240;border-radius:10px;padding:6px;text-align:center;height:118px}",
+             ".c{background:#2C3240;border-radius:10px;padding:6px;text-align:center;height:132px}",
              ".c img{width:72px;height:72px;display:block;margin:0 auto 4px}",
-             ".c span{display:block;line-height:1.15;max-height:30px;overflow:hidden}",
-             ".s{display:flex;gap:10px;align-items:center;margin:4px}.s img{border-radius:6px;background:#2C3240}",
+             ".c span{display:block;line-height:1.15;max-height:45px;overflow:hidden}",
+             ".s{display:flex;flex-wrap:wrap;gap:10px;align-items:center;margin:4px}.s img{border-radius:6px;background:#2C3240}",
              "</style><body>"]
     for title, items in sections:
         parts.append("<h2>%s (%d)</h2><div class='grid'>" % (html.escape(title), len(items)))

@@ -73,13 +73,13 @@ def text(s, x, y, size, fill="#FFFFFF", stroke="#1B1F2A", stroke_width=None, wei
 def pips(n, y=113, total=None, fill="#FFFFFF"):
     """Tier dots along the bottom of a picture."""
     total = total or n
-    gap = 13
+    gap = 15
     x0 = 64 - gap * (total - 1) / 2
     out = ""
     for i in range(total):
         on = i < n
-        out += ('<circle cx="%.1f" cy="%d" r="4.6" fill="%s" fill-opacity="%s" stroke="#1B1F2A" '
-                'stroke-width="1.6"/>' % (x0 + i * gap, y, fill, "1" if on else "0.25"))
+        out += ('<circle cx="%.1f" cy="%d" r="5.4" fill="%s" fill-opacity="%s" stroke="#1B1F2A" '
+                'stroke-width="1.8"/>' % (x0 + i * gap, y, fill, "1" if on else "0.22"))
     return out
 
 
