@@ -52,19 +52,29 @@ bool SaveStore::getBool(const std::string& key, bool fallback) {
 
 std::optional<std::string> SaveStore::getString(const std::string& key) { return tagged(key, 's'); }
 
+bool SaveStore::writeFailed(const std::string& key) {
+    if (log_) log_->line("Could not save \"" + key + "\": storage is full or unavailable");
+    if (!failing_ && system_)
+        system_->notify("Your device's storage for this app is full, so recent changes are not saved yet. "
+                        "They stay on screen and are saved as soon as there is room.");
+    failing_ = true;
+    return false;
+}
+
 bool SaveStore::write(const std::string& key, const std::string& tagged) {
-    bool ok = store_.write(key, tagged);
-    if (!ok) {
-        if (log_) log_->line("Could not save \"" + key + "\": storage is full or unavailable");
-        if (!failing_ && system_)
-            system_->notify("Your device's storage for this app is full, so recent changes are not saved yet. "
-                            "They stay on screen and are saved as soon as there is room.");
-        failing_ = true;
-    } else if (failing_) {
+    if (auto it = asidePending_.find(key); it != asidePending_.end()) {
+        // The unreadable value must be copied aside before the key is overwritten.
+        std::string aside;
+        if (!copyAside(key, it->second, aside)) return writeFailed(key);
+        if (log_) log_->line("The unreadable value of \"" + key + "\" is now kept as \"" + aside + "\"");
+        asidePending_.erase(it);
+    }
+    if (!store_.write(key, tagged)) return writeFailed(key);
+    if (failing_) {
         failing_ = false;
         if (system_) system_->notify("Saved again: your changes are stored.");
     }
-    return ok;
+    return true;
 }
 
 bool SaveStore::setInt(const std::string& key, std::int32_t value) { return write(key, "i:" + std::to_string(value)); }
@@ -92,17 +102,35 @@ std::optional<Json> SaveStore::getList(const std::string& key) {
 
 bool SaveStore::setList(const std::string& key, const Json& list) { return write(key, "l:" + list.dump()); }
 
-void SaveStore::deleteKey(const std::string& key) { store_.remove(key); }
+void SaveStore::deleteKey(const std::string& key) {
+    asidePending_.erase(key);
+    store_.remove(key);
+}
 
-void SaveStore::deleteAll() { store_.clear(); }
+void SaveStore::deleteAll() {
+    asidePending_.clear();
+    store_.clear();
+}
+
+bool SaveStore::copyAside(const std::string& key, const std::string& raw, std::string& aside) {
+    aside = key + ".unreadable";
+    for (int n = 2; store_.read(aside) && *store_.read(aside) != raw; ++n) aside = key + ".unreadable" + std::to_string(n);
+    return store_.write(aside, raw);
+}
 
 void SaveStore::setAside(const std::string& key, const std::string& why) {
     auto raw = store_.read(key);
     if (!raw) return;
-    std::string aside = key + ".unreadable";
-    for (int n = 2; store_.read(aside) && *store_.read(aside) != *raw; ++n) aside = key + ".unreadable" + std::to_string(n);
-    store_.write(aside, *raw);
-    if (log_) log_->line("Could not read \"" + key + "\" (" + why + "); the stored value is kept as \"" + aside + "\"");
+    std::string aside;
+    if (copyAside(key, *raw, aside)) {
+        asidePending_.erase(key);
+        if (log_) log_->line("Could not read \"" + key + "\" (" + why + "); the stored value is kept as \"" + aside + "\"");
+    } else {
+        asidePending_[key] = *raw;
+        if (log_)
+            log_->line("Could not read \"" + key + "\" (" + why + "); storage is full, so the stored value stays under \"" +
+                       key + "\" until it can be kept as \"" + aside + "\"");
+    }
 }
 
 }  // namespace engine

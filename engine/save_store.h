@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -47,12 +48,17 @@ public:
 
 private:
     bool write(const std::string& key, const std::string& tagged);
+    bool writeFailed(const std::string& key);
     std::optional<std::string> tagged(const std::string& key, char tag);
+    bool copyAside(const std::string& key, const std::string& raw, std::string& aside);
 
     KeyValueStore& store_;
     Log* log_;
     System* system_;
     bool failing_ = false;
+    // Unreadable values whose copy could not be written yet, by key; the key is
+    // not overwritten until the copy is made.
+    std::map<std::string, std::string> asidePending_;
 };
 
 }  // namespace engine
