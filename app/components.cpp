@@ -2,7 +2,9 @@
 
 #include "app/game_asset.h"
 #include "board/panel.h"
+#include "board/info_view.h"
 #include "board/panel_constructor.h"
+#include "board/panel_editing.h"
 #include "engine/ui.h"
 #include "navigation/menu_manager.h"
 #include "planning/object_selection.h"
@@ -16,6 +18,12 @@ void registerAllComponents() {
     // Board
     r.add<Panel>();
     r.add<PanelConstructor>();
+    r.add<PanelSlider>();
+    r.add<TextEdit>();
+    r.add<UpdateText>();
+    r.add<FindCraftingMaterial>();
+    r.add<FindMonsterForMaterialDrop>();
+    r.add<AdjustQuantity>();
     // Planning
     r.add<ObjectSelection>();
     // Navigation

@@ -163,3 +163,28 @@ void PanelConstructor::ReCreatePanelByList() {
     }
     ga->saveTrackedList();
 }
+
+void PanelConstructor::CreateInfoPanel(const std::shared_ptr<GameMaterial>& materialSelected) {
+    MenuManager* mm = MenuManager::i;
+    GameAsset* ga = GameAsset::i;
+    if (!mm || !mm->PanelEditMenu || !panelInfo || !materialSelected) return;
+    engine::ScreenObject& menu = *mm->PanelEditMenu;
+    for (auto& c : menu.children())
+        if (c->name() != "Back") world().destroy(c.get());
+
+    Panel& t = *panelInfo;
+    const GameMaterial& m = *materialSelected;
+    t.material = materialSelected;
+    if (t.cost) t.cost->setText(std::to_string(m.cost));
+    if (t.materialImage) t.materialImage->setPicture(m.materialImage);
+    if (t.materialName) t.materialName->setText(m.materialName);
+    if (t.objectToAscend && m.objectToAscend) t.objectToAscend->setPicture(m.objectToAscend);
+    t.stars = m.stars;
+    if (t.textNoMonster && t.textNoMonster->object()) t.textNoMonster->object()->setActive(m.droppedByMonster.empty());
+    if (t.textNoCrafted && t.textNoCrafted->object()) t.textNoCrafted->object()->setActive(m.craftNumber == 0);
+
+    auto clone = world().clone(*t.object());
+    if (auto p = clone->get<Panel>()) p->GenerateStars();
+    clone->setParent(&menu);
+    world().log(std::to_string(ga ? ga->panelList.size() : 0));
+}
