@@ -1,0 +1,230 @@
+// Starts the WebAssembly core, runs the frame loop and forwards the page's
+// events (taps, typing, scrolling, the back key, visibility) to it.
+import createFarmPlanner from './farm_planner.js';
+import { Kind, Renderer } from './renderer.js';
+import { createServices } from './services.js';
+
+const HOME = '/home/web';
+const SCROLL_STOP_MS = 100;
+
+const root = document.getElementById('app');
+const toastLayer = document.getElementById('toasts');
+
+// What the page did, for tests and for a look from the console.
+const record = {
+  ready: false,
+  error: null,
+  frames: 0,   // frames stepped
+  writes: 0,   // frames that changed the page
+  runs: 0,     // runs started (a quit starts a new one)
+  log: [],
+  opened: [],
+  clipboard: null,
+  keyboards: [],
+  notices: [],
+  sounds: [],
+};
+window.fpHost = record;
+
+function showError(message) {
+  record.error = message;
+  console.error(`Farm Planner cannot start: ${message}`);
+  const box = document.createElement('div');
+  box.className = 'fp-error';
+  box.setAttribute('role', 'alert');
+  const title = document.createElement('strong');
+  title.textContent = 'Farm Planner cannot start';
+  const body = document.createElement('pre');
+  body.textContent = message;
+  box.append(title, body);
+  root.replaceChildren(box);
+}
+
+async function mountHome(M) {
+  const FS = M.FS;
+  FS.mkdirTree(HOME);
+  if (!FS.filesystems.IDBFS || !window.indexedDB) return;
+  try {
+    FS.mount(FS.filesystems.IDBFS, {}, HOME);
+    await new Promise((resolve, reject) => FS.syncfs(true, (err) => (err ? reject(err) : resolve())));
+    M.fpHomePersistent = true;
+  } catch (e) {
+    console.warn(`home folder kept in memory only: ${e}`);
+  }
+}
+
+function withString(M, s, fn) {
+  const n = M.lengthBytesUTF8(s) + 1;
+  const p = M._malloc(n);
+  M.stringToUTF8(s, p, n);
+  try {
+    fn(p);
+  } finally {
+    M._free(p);
+  }
+}
+
+async function boot() {
+  const services = createServices({ record, root, toastLayer });
+  const M = await createFarmPlanner({
+    fpServices: services,
+    print: (s) => console.info(s),
+    printErr: (s) => console.warn(s),
+  });
+  services.attach(M);
+  await mountHome(M);
+
+  const renderer = new Renderer(root);
+  const decoder = new TextDecoder();
+
+  // Applies the stream whose header lies at ptr (see fp_frame); 0: nothing to do.
+  function apply(ptr) {
+    if (!ptr) return false;
+    const h32 = M.HEAPU32;
+    const base = ptr >>> 2;
+    const words = h32.subarray(h32[base] >>> 2, (h32[base] >>> 2) + h32[base + 1]);
+    const bytes = M.HEAPU8.subarray(h32[base + 2], h32[base + 2] + h32[base + 3]);
+    renderer.apply(words, bytes.length ? decoder.decode(bytes) : '');
+    record.writes++;
+    record.runs = renderer.runs;
+    return true;
+  }
+
+  if (!M._fp_start()) {
+    showError(M.UTF8ToString(M._fp_error()));
+    return;
+  }
+  apply(M._fp_render());
+
+  // ---- geometry: measured boxes go back to the model's rectangles ----
+  let measureDue = true;
+  function measure() {
+    measureDue = false;
+    const boxes = renderer.measure();
+    if (!boxes.length) return;
+    const p = M._malloc(boxes.byteLength);
+    M.HEAPF32.set(boxes, p >>> 2);
+    M._fp_measured(p, boxes.length / 5);
+    M._free(p);
+  }
+  new ResizeObserver(() => (measureDue = true)).observe(root);
+  root.addEventListener('load', () => (measureDue = true), true);
+
+  // ---- the back key: Escape while held, the back gesture for one frame ----
+  let escapeDown = false;
+  let backPulse = false;
+  let guarded = false;
+  function guardHistory() {
+    if (guarded) return;
+    guarded = true;
+    history.pushState({ fpGuard: true }, '');
+  }
+  window.addEventListener('pointerdown', guardHistory, { capture: true, passive: true });
+  window.addEventListener('keydown', (e) => {
+    guardHistory();
+    if (e.key === 'Escape') {
+      escapeDown = true;
+      if (!e.repeat) backPulse = true;
+    }
+  });
+  window.addEventListener('keyup', (e) => {
+    if (e.key === 'Escape') escapeDown = false;
+  });
+  window.addEventListener('blur', () => (escapeDown = false));
+  window.addEventListener('popstate', () => {
+    backPulse = true;
+    guarded = false;
+    guardHistory();
+  });
+
+  // ---- the frame loop ----
+  let last = performance.now();
+  function tick(now) {
+    const seconds = Math.max(0, (now - last) / 1000);
+    last = now;
+    if (measureDue) measure();
+    const held = escapeDown || backPulse;
+    backPulse = false;
+    const ptr = M._fp_frame(seconds, held ? 1 : 0);
+    record.frames++;
+    if (apply(ptr)) measureDue = true;
+    requestAnimationFrame(tick);
+  }
+
+  // ---- input ----
+  function handleOf(target) {
+    for (let el = target; el && el !== root; el = el.parentElement) {
+      if (el.fpH !== undefined) return el;
+    }
+    return null;
+  }
+  root.addEventListener('click', (e) => {
+    const el = handleOf(e.target);
+    if (!el || el.fpKind === Kind.Input || el.fpKind === Kind.Select) return;
+    M._fp_tap(el.fpH);
+  });
+  root.addEventListener('input', (e) => {
+    const el = e.target;
+    if (el.fpKind === Kind.Input) withString(M, el.value, (p) => M._fp_input(el.fpH, p));
+  });
+  root.addEventListener('focusin', (e) => {
+    if (e.target.fpKind === Kind.Input) M._fp_focus(e.target.fpH);
+  });
+  root.addEventListener('focusout', (e) => {
+    if (e.target.fpKind === Kind.Input) M._fp_end_edit(e.target.fpH);
+  });
+  root.addEventListener('keydown', (e) => {
+    if (e.key === 'Enter' && e.target.fpKind === Kind.Input) e.target.blur();
+  });
+  root.addEventListener('change', (e) => {
+    if (e.target.fpKind === Kind.Select) M._fp_select(e.target.fpH, e.target.selectedIndex);
+  });
+
+  // Scrolling: offset and velocity while it moves, velocity 0 once it stops.
+  root.addEventListener(
+    'scroll',
+    (e) => {
+      const el = e.target;
+      if (el.fpKind !== Kind.Scroll) return;
+      const top = el.scrollTop;
+      const now = performance.now();
+      if (el.fpExpectTop !== undefined && Math.abs(top - el.fpExpectTop) < 1) {
+        // The offset the app asked for: no movement of the player's.
+        el.fpExpectTop = undefined;
+        el.fpLastTop = top;
+        el.fpLastTime = now;
+        M._fp_scrolled(el.fpH, top, 0, 2);
+        return;
+      }
+      el.fpExpectTop = undefined;
+      const dt = el.fpLastTime !== undefined ? (now - el.fpLastTime) / 1000 : 0;
+      const velocity = dt > 0 ? (top - el.fpLastTop) / dt : 0;
+      el.fpLastTop = top;
+      el.fpLastTime = now;
+      M._fp_scrolled(el.fpH, top, velocity, 0);
+      clearTimeout(el.fpStopTimer);
+      el.fpStopTimer = setTimeout(() => {
+        el.fpLastTime = undefined;
+        if (renderer.element(el.fpH) === el) M._fp_scrolled(el.fpH, el.scrollTop, 0, 1);
+      }, SCROLL_STOP_MS);
+    },
+    { capture: true, passive: true },
+  );
+
+  // ---- the page's life: hidden pauses, leaving quits, coming back starts afresh ----
+  document.addEventListener('visibilitychange', () => M._fp_pause(document.hidden ? 1 : 0));
+  window.addEventListener('pagehide', () => M._fp_leave());
+  window.addEventListener('pageshow', (e) => {
+    if (!e.persisted) return;
+    if (!M._fp_restart()) {
+      showError(M.UTF8ToString(M._fp_error()));
+      return;
+    }
+    apply(M._fp_render());
+  });
+
+  record.ready = true;
+  requestAnimationFrame(tick);
+}
+
+boot().catch((e) => showError(e && e.stack ? e.stack : String(e)));

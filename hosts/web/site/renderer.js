@@ -1,0 +1,353 @@
+// Applies the C++ command stream (hosts/web/dom_commands.h) to the page.
+// One element per screen object, addressed by handle; texts are set as text
+// nodes or properties, never parsed as markup.
+
+export const Op = Object.freeze({
+  Reset: 1, Create: 2, Name: 3, Class: 4, Active: 5, Text: 6, TextColor: 7, Tint: 8,
+  PictureDef: 9, Picture: 10, Enabled: 11, Pressed: 12, Value: 13, InputConfig: 14,
+  Options: 15, Selected: 16, Progress: 17, Animate: 18, Children: 19, Roots: 20,
+  Detach: 21, Free: 22, Scroll: 23, Measure: 24,
+});
+
+export const Kind = Object.freeze({
+  Box: 0, Button: 1, Toggle: 2, Input: 3, Select: 4, Image: 5, ImageBox: 6, Slider: 7, Scroll: 8,
+});
+
+const FlagItem = 1;
+const InputNumeric = 1;
+
+const scratch = new DataView(new ArrayBuffer(4));
+function f32(word) {
+  scratch.setUint32(0, word);
+  return scratch.getFloat32(0);
+}
+
+function css(rgba) {
+  const r = rgba >>> 24, g = (rgba >>> 16) & 255, b = (rgba >>> 8) & 255, a = rgba & 255;
+  return a === 255 ? `rgb(${r} ${g} ${b})` : `rgb(${r} ${g} ${b} / ${(a / 255).toFixed(3)})`;
+}
+
+function create(kind, flags) {
+  let el;
+  switch (kind) {
+    case Kind.Button:
+    case Kind.Toggle:
+      el = document.createElement('button');
+      el.type = 'button';
+      if (kind === Kind.Toggle) el.setAttribute('aria-pressed', 'false');
+      break;
+    case Kind.Input:
+      el = document.createElement('input');
+      el.type = 'text';
+      el.autocomplete = 'off';
+      el.setAttribute('autocorrect', 'off');
+      el.setAttribute('autocapitalize', 'off');
+      el.spellcheck = false;
+      break;
+    case Kind.Select:
+      el = document.createElement('select');
+      break;
+    case Kind.Image:
+      el = document.createElement('img');
+      el.alt = '';
+      el.draggable = false;
+      el.decoding = 'async';
+      break;
+    case Kind.ImageBox:
+      el = document.createElement('div');
+      el.setAttribute('role', 'img');
+      break;
+    case Kind.Slider:
+      el = document.createElement('div');
+      el.setAttribute('role', 'progressbar');
+      el.setAttribute('aria-valuemin', '0');
+      el.setAttribute('aria-valuemax', '100');
+      el.setAttribute('aria-valuenow', '0');
+      break;
+    default:
+      el = document.createElement('div');
+  }
+  let base = '';
+  if (kind === Kind.Scroll) base = 'fp-scroll';
+  else if (kind === Kind.Slider) base = 'fp-slider';
+  else if (kind === Kind.ImageBox) base = 'fp-picture';
+  if (flags & FlagItem) base = base ? base + ' fp-item' : 'fp-item';
+  el.fpKind = kind;
+  el.fpBase = base;
+  el.fpText = null;
+  if (base) el.className = base;
+  return el;
+}
+
+// Puts exactly `want` (elements) as the element children of parent, in order.
+function arrange(parent, want) {
+  const kids = parent.children;
+  for (let i = 0; i < want.length; i++) {
+    const el = want[i];
+    if (kids[i] !== el) parent.insertBefore(el, kids[i] || null);
+  }
+  while (kids.length > want.length) kids[kids.length - 1].remove();
+}
+
+export class Renderer {
+  constructor(root) {
+    this.root = root;
+    this.runs = 0;  // streams that started afresh (one per run of the app)
+    this.reset();
+  }
+
+  reset() {
+    this.els = [];
+    this.pictures = [null];
+    this.measured = new Set();
+    this.root.replaceChildren();
+  }
+
+  element(handle) {
+    return this.els[handle] || null;
+  }
+
+  // words: Uint32Array of the stream; text: the frame's strings, decoded.
+  apply(words, text) {
+    const els = this.els;
+    const n = words.length;
+    let i = 0;
+    const str = () => {
+      const start = words[i], len = words[i + 1];
+      i += 2;
+      return text.slice(start, start + len);
+    };
+    const scrolls = [];
+    while (i < n) {
+      const op = words[i++];
+      switch (op) {
+        case Op.Reset:
+          this.reset();
+          this.runs++;
+          break;
+        case Op.Create: {
+          const h = words[i], kind = words[i + 1], flags = words[i + 2];
+          i += 3;
+          const el = create(kind, flags);
+          el.fpH = h;
+          els[h] = el;
+          break;
+        }
+        case Op.Name: {
+          const el = els[words[i++]];
+          el.setAttribute('data-name', str());
+          break;
+        }
+        case Op.Class: {
+          const el = els[words[i++]];
+          const s = str();
+          el.className = el.fpBase && s ? el.fpBase + ' ' + s : el.fpBase || s;
+          break;
+        }
+        case Op.Active: {
+          const el = els[words[i]];
+          el.hidden = !words[i + 1];
+          i += 2;
+          break;
+        }
+        case Op.Text: {
+          const el = els[words[i++]];
+          const s = str();
+          if (!el.fpText) {
+            el.fpText = document.createTextNode(s);
+            el.insertBefore(el.fpText, el.firstChild);
+          } else {
+            el.fpText.data = s;
+          }
+          break;
+        }
+        case Op.TextColor: {
+          const el = els[words[i]];
+          if (words[i + 1]) el.style.color = css(words[i + 2]);
+          else el.style.removeProperty('color');
+          i += 3;
+          break;
+        }
+        case Op.Tint: {
+          const el = els[words[i]];
+          if (words[i + 1]) {
+            el.style.setProperty('--tint', css(words[i + 2]));
+            el.setAttribute('data-tint', '');
+          } else {
+            el.style.removeProperty('--tint');
+            el.removeAttribute('data-tint');
+          }
+          i += 3;
+          break;
+        }
+        case Op.PictureDef: {
+          const index = words[i++];
+          const url = str();
+          const alt = str();
+          this.pictures[index] = { url, alt, css: `url("${encodeURI(url)}")` };
+          break;
+        }
+        case Op.Picture: {
+          const el = els[words[i]];
+          const p = this.pictures[words[i + 1]] || null;
+          i += 2;
+          if (el.fpKind === Kind.Image) {
+            if (p) {
+              el.src = p.url;
+              el.alt = p.alt;
+            } else {
+              el.removeAttribute('src');
+              el.alt = '';
+            }
+          } else if (el.fpKind === Kind.ImageBox) {
+            if (p) el.setAttribute('aria-label', p.alt);
+            else el.removeAttribute('aria-label');
+          }
+          if (p) el.style.setProperty('--pic', p.css);
+          else el.style.removeProperty('--pic');
+          break;
+        }
+        case Op.Enabled: {
+          const el = els[words[i]];
+          const on = !!words[i + 1];
+          i += 2;
+          if (el.fpKind === Kind.Button || el.fpKind === Kind.Toggle) el.disabled = !on;
+          else if (on) el.removeAttribute('aria-disabled');
+          else el.setAttribute('aria-disabled', 'true');
+          break;
+        }
+        case Op.Pressed: {
+          const el = els[words[i]];
+          el.setAttribute('aria-pressed', words[i + 1] ? 'true' : 'false');
+          i += 2;
+          break;
+        }
+        case Op.Value: {
+          const el = els[words[i++]];
+          const s = str();
+          if (el.value !== s) el.value = s;
+          break;
+        }
+        case Op.InputConfig: {
+          const el = els[words[i]];
+          const flags = words[i + 1], maxLength = words[i + 2];
+          i += 3;
+          const placeholder = str();
+          if (flags & InputNumeric) el.inputMode = 'numeric';
+          else el.removeAttribute('inputmode');
+          if (maxLength > 0) el.maxLength = maxLength;
+          else el.removeAttribute('maxlength');
+          if (placeholder) el.placeholder = placeholder;
+          else el.removeAttribute('placeholder');
+          break;
+        }
+        case Op.Options: {
+          const el = els[words[i]];
+          const count = words[i + 1];
+          i += 2;
+          const options = [];
+          for (let k = 0; k < count; k++) options.push(new Option(str()));
+          el.replaceChildren(...options);
+          break;
+        }
+        case Op.Selected: {
+          const el = els[words[i]];
+          el.selectedIndex = words[i + 1];
+          i += 2;
+          break;
+        }
+        case Op.Progress: {
+          const el = els[words[i]];
+          const p = f32(words[i + 1]);
+          i += 2;
+          el.style.setProperty('--value', String(p));
+          el.setAttribute('aria-valuenow', String(Math.round(p * 100)));
+          break;
+        }
+        case Op.Animate: {
+          const el = els[words[i++]];
+          const state = str();
+          const plays = words[i++];
+          el.setAttribute('data-anim', state);
+          el.setAttribute('data-plays', String(plays));
+          break;
+        }
+        case Op.Children: {
+          const el = els[words[i]];
+          const count = words[i + 1];
+          i += 2;
+          const want = new Array(count);
+          for (let k = 0; k < count; k++) want[k] = els[words[i + k]];
+          i += count;
+          arrange(el, want);
+          break;
+        }
+        case Op.Roots: {
+          const count = words[i++];
+          const want = new Array(count);
+          for (let k = 0; k < count; k++) want[k] = els[words[i + k]];
+          i += count;
+          arrange(this.root, want);
+          break;
+        }
+        case Op.Detach:
+          els[words[i++]].remove();
+          break;
+        case Op.Free: {
+          const h = words[i++];
+          const el = els[h];
+          el.remove();
+          this.forget(el);
+          for (const d of el.getElementsByTagName('*')) this.forget(d);
+          break;
+        }
+        case Op.Scroll: {
+          scrolls.push(els[words[i]], f32(words[i + 1]));
+          i += 2;
+          break;
+        }
+        case Op.Measure: {
+          const h = words[i];
+          if (words[i + 1]) this.measured.add(h);
+          else this.measured.delete(h);
+          i += 2;
+          break;
+        }
+        default:
+          throw new Error(`unknown render command ${op} at word ${i - 1}`);
+      }
+    }
+    // Offsets last: the elements are in place and shown by now.
+    for (let k = 0; k < scrolls.length; k += 2) {
+      const el = scrolls[k], y = scrolls[k + 1];
+      if (Math.abs(el.scrollTop - y) >= 0.5) {
+        el.fpExpectTop = y;
+        el.scrollTop = y;
+      }
+    }
+  }
+
+  forget(el) {
+    const h = el.fpH;
+    if (h !== undefined && this.els[h] === el) {
+      this.els[h] = undefined;
+      this.measured.delete(h);
+    }
+  }
+
+  // Boxes of the measured elements that are laid out, relative to their
+  // parent element: handle, left, top, width, height (five floats each).
+  measure() {
+    const out = [];
+    for (const h of this.measured) {
+      const el = this.els[h];
+      if (!el || !el.isConnected) continue;
+      const parent = el.parentElement;
+      if (!parent || el.getClientRects().length === 0) continue;
+      const r = el.getBoundingClientRect();
+      const p = parent.getBoundingClientRect();
+      out.push(h, r.left - p.left, r.top - p.top, r.width, r.height);
+    }
+    return new Float32Array(out);
+  }
+}

@@ -1,0 +1,199 @@
+// The browser side of the platform services (hosts/web/web_services.cpp calls
+// these through Module.fpServices). What they were asked to do is also kept on
+// `record` (window.fpHost), so tests can see links, copies, notices and sounds.
+
+// Small seeded generator, for tests that set window.fpRandomSeed before start.
+function mulberry32(seed) {
+  let a = seed >>> 0;
+  return () => {
+    a = (a + 0x6d2b79f5) >>> 0;
+    let t = a;
+    t = Math.imul(t ^ (t >>> 15), t | 1);
+    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
+    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
+  };
+}
+
+function copyWithTextarea(text) {
+  const ta = document.createElement('textarea');
+  ta.value = text;
+  ta.setAttribute('readonly', '');
+  ta.className = 'fp-offscreen';
+  document.body.append(ta);
+  ta.select();
+  try {
+    document.execCommand('copy');
+  } catch {
+    // Nothing else to try.
+  }
+  ta.remove();
+}
+
+function isShown(el) {
+  return el.getClientRects().length > 0;
+}
+
+class Sounds {
+  constructor(record) {
+    this.record = record;
+    this.ctx = null;
+    this.buffers = new Map();
+    const unlock = () => this.unlock();
+    for (const type of ['pointerdown', 'keydown', 'touchend']) {
+      window.addEventListener(type, unlock, { capture: true, passive: true });
+    }
+  }
+
+  // Browsers keep audio silent until a user gesture; the first one starts it.
+  unlock() {
+    if (!this.ctx) {
+      const Context = window.AudioContext || window.webkitAudioContext;
+      if (!Context) return;
+      this.ctx = new Context();
+    }
+    if (this.ctx.state === 'suspended') this.ctx.resume().catch(() => {});
+  }
+
+  buffer(url) {
+    let p = this.buffers.get(url);
+    if (!p) {
+      p = fetch(url)
+        .then((r) => {
+          if (!r.ok) throw new Error(`${url}: ${r.status}`);
+          return r.arrayBuffer();
+        })
+        .then((data) => this.ctx.decodeAudioData(data));
+      this.buffers.set(url, p);
+      p.catch(() => this.buffers.delete(url));
+    }
+    return p;
+  }
+
+  play(url, pitch) {
+    this.record.sounds.push({ url, pitch });
+    const ctx = this.ctx;
+    if (!ctx || ctx.state === 'closed') return;
+    this.buffer(url)
+      .then((buffer) => {
+        if (ctx.state !== 'running') return;
+        const source = ctx.createBufferSource();
+        source.buffer = buffer;
+        source.playbackRate.value = pitch;
+        source.connect(ctx.destination);
+        source.start();
+      })
+      .catch((e) => console.warn(`sound ${url}: ${e.message}`));
+  }
+}
+
+export function createServices({ record, root, toastLayer }) {
+  const seed = window.fpRandomSeed;
+  const random = Number.isInteger(seed) ? mulberry32(seed) : Math.random;
+  const collator = new Intl.Collator();
+  const sounds = new Sounds(record);
+  let module = null;
+
+  return {
+    attach(m) {
+      module = m;
+    },
+
+    storeRead(key) {
+      try {
+        return localStorage.getItem(key);
+      } catch {
+        return null;
+      }
+    },
+    storeWrite(key, value) {
+      try {
+        localStorage.setItem(key, value);
+        return true;
+      } catch (e) {
+        // QuotaExceededError (or storage switched off): the save store tells the player.
+        console.warn(`storage: cannot write ${key}: ${e.name}`);
+        return false;
+      }
+    },
+    storeRemove(key) {
+      try {
+        localStorage.removeItem(key);
+      } catch {
+        // Storage switched off: nothing stored to remove.
+      }
+    },
+    storeClear() {
+      try {
+        localStorage.clear();
+      } catch {
+        // As above.
+      }
+    },
+    storeKeys() {
+      const keys = [];
+      try {
+        for (let i = 0; i < localStorage.length; i++) keys.push(localStorage.key(i));
+      } catch {
+        // As above.
+      }
+      return JSON.stringify(keys);
+    },
+
+    today() {
+      return new Date();
+    },
+    now() {
+      return performance.now() / 1000;
+    },
+    log(line) {
+      record.log.push(line);
+      console.info(line);
+    },
+    random() {
+      return random();
+    },
+    compare(a, b) {
+      return Math.sign(collator.compare(a, b));
+    },
+
+    openUrl(url) {
+      record.opened.push(url);
+      window.open(url, '_blank', 'noopener,noreferrer');
+    },
+    setClipboard(text) {
+      record.clipboard = text;
+      if (navigator.clipboard && navigator.clipboard.writeText) {
+        navigator.clipboard.writeText(text).catch(() => copyWithTextarea(text));
+      } else {
+        copyWithTextarea(text);
+      }
+    },
+    // The field's inputmode brings up the number pad; focusing it opens the keyboard.
+    openKeyboard(numberPad) {
+      record.keyboards.push({ numberPad });
+      const active = document.activeElement;
+      if (active && active.tagName === 'INPUT' && root.contains(active)) return;
+      const fields = [...root.querySelectorAll('input')].filter(isShown);
+      const field = fields.find((f) => !numberPad || f.inputMode === 'numeric') || fields[0];
+      if (field) field.focus();
+    },
+    notify(message) {
+      record.notices.push(message);
+      const toast = document.createElement('div');
+      toast.className = 'fp-toast';
+      toast.setAttribute('role', 'status');
+      toast.textContent = message;
+      toastLayer.append(toast);
+      setTimeout(() => toast.remove(), 4000);
+    },
+    playSound(url, pitch) {
+      sounds.play(url, pitch);
+    },
+    persistHome() {
+      if (!module || !module.fpHomePersistent) return;
+      module.FS.syncfs(false, (err) => {
+        if (err) console.warn(`home folder: ${err}`);
+      });
+    },
+  };
+}

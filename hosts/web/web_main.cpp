@@ -1,0 +1,198 @@
+// The web host's entry points, called from hosts/web/site/app.js.
+//
+// JavaScript drives the frame loop: fp_frame steps the world with the real
+// elapsed time and returns the frame's DOM work as one command stream (or 0
+// when there is nothing to write). Events from the page come back through
+// the other exports, by element handle.
+#include <emscripten.h>
+
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "app/app_run.h"
+#include "engine/reflect.h"
+#include "engine/ui.h"
+#include "hosts/web/dom_renderer.h"
+#include "hosts/web/web_services.h"
+
+namespace {
+
+struct WebHost {
+    web::BrowserStore store;
+    web::BrowserClock clock;
+    web::ConsoleLog log;
+    web::BrowserRandom random;
+    web::BrowserCollator collator;
+    web::BrowserSystem system;
+    web::WebAudio audio;
+    std::unique_ptr<AppRun> app;
+    std::unique_ptr<web::DomRenderer> renderer;
+    std::string error;
+    // Where the frame's stream lies in wasm memory: commands, word count, strings, byte count.
+    std::uint32_t header[4] = {0, 0, 0, 0};
+
+    engine::Platform platform() {
+        engine::Platform p;
+        p.store = &store;
+        p.clock = &clock;
+        p.log = &log;
+        p.random = &random;
+        p.collator = &collator;
+        p.system = &system;
+        p.audio = &audio;
+        return p;
+    }
+
+    bool launch() {
+        renderer.reset();
+        app.reset();
+        system.quitRequested = false;
+        try {
+            app = std::make_unique<AppRun>(platform(), "/data");
+            app->start();
+            renderer = std::make_unique<web::DomRenderer>(app->world());
+            return true;
+        } catch (const std::exception& e) {
+            error = e.what();
+            renderer.reset();
+            app.reset();
+            return false;
+        }
+    }
+
+    // Quit notifications, then a fresh run on the same page.
+    void restart() {
+        if (app) app->world().quit();
+        launch();
+    }
+
+    engine::ScreenObject* object(std::uint32_t handle) const {
+        return renderer ? renderer->object(handle) : nullptr;
+    }
+
+    std::uint32_t* encode() {
+        if (!renderer || !renderer->render()) return nullptr;
+        const auto& words = renderer->commands();
+        const auto& strings = renderer->strings();
+        header[0] = std::uint32_t(reinterpret_cast<std::uintptr_t>(words.data()));
+        header[1] = std::uint32_t(words.size());
+        header[2] = std::uint32_t(reinterpret_cast<std::uintptr_t>(strings.data()));
+        header[3] = std::uint32_t(strings.size());
+        return header;
+    }
+};
+
+WebHost* host() {
+    static WebHost* h = new WebHost();
+    return h;
+}
+
+// Reports a C++ failure inside an event as a log line instead of tearing the page down.
+template <class F>
+void guarded(const char* what, F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        host()->log.line(std::string(what) + ": " + e.what());
+    }
+}
+
+}  // namespace
+
+extern "C" {
+
+// Starts the first run. 1 on success; otherwise fp_error() says why.
+EMSCRIPTEN_KEEPALIVE int fp_start() { return host()->launch() ? 1 : 0; }
+
+EMSCRIPTEN_KEEPALIVE const char* fp_error() { return host()->error.c_str(); }
+
+// One frame of `seconds`, with the back key's state. Returns the address of
+// four words (commands, word count, strings, byte count) or 0 when the page
+// needs no change.
+EMSCRIPTEN_KEEPALIVE std::uint32_t* fp_frame(double seconds, int backHeld) {
+    WebHost* h = host();
+    if (!h->app) return nullptr;
+    h->system.backHeld = backHeld != 0;
+    guarded("frame", [&] { h->app->frame(seconds); });
+    if (h->system.quitRequested) h->restart();
+    return h->encode();
+}
+
+// The stream of the run's current state as a whole (after a restart by the page).
+EMSCRIPTEN_KEEPALIVE std::uint32_t* fp_render() { return host()->encode(); }
+
+EMSCRIPTEN_KEEPALIVE void fp_tap(std::uint32_t handle) {
+    if (auto* obj = host()->object(handle)) guarded("tap", [&] { engine::tap(*obj); });
+}
+
+EMSCRIPTEN_KEEPALIVE void fp_input(std::uint32_t handle, const char* text) {
+    auto* obj = host()->object(handle);
+    if (!obj) return;
+    if (auto field = obj->get<engine::InputField>()) guarded("input", [&] { field->setText(text); });
+}
+
+EMSCRIPTEN_KEEPALIVE void fp_focus(std::uint32_t handle) {
+    auto* obj = host()->object(handle);
+    if (!obj) return;
+    if (auto field = obj->get<engine::InputField>()) guarded("focus", [&] { engine::invoke(field->onSelect); });
+}
+
+EMSCRIPTEN_KEEPALIVE void fp_end_edit(std::uint32_t handle) {
+    auto* obj = host()->object(handle);
+    if (!obj) return;
+    if (auto field = obj->get<engine::InputField>()) guarded("end edit", [&] { field->endEdit(); });
+}
+
+EMSCRIPTEN_KEEPALIVE void fp_select(std::uint32_t handle, int index) {
+    auto* obj = host()->object(handle);
+    if (!obj) return;
+    if (auto dropdown = obj->get<engine::Dropdown>()) guarded("select", [&] { dropdown->setValue(index); });
+}
+
+// The page scrolled element `handle` to `offset` pixels from the top.
+// Browser scrolling counts as a drag of the scroll view from its first report
+// until it stops, so the view's own coasting stays out of the way.
+EMSCRIPTEN_KEEPALIVE void fp_scrolled(std::uint32_t handle, float offset, float velocity, int phase) {
+    auto* obj = host()->object(handle);
+    if (!obj) return;
+    auto view = obj->get<engine::ScrollView>();
+    if (!view) return;
+    guarded("scroll", [&] {
+        if (phase == web::ScrollMoving) {
+            if (!view->dragging()) view->onPointer(engine::BeginDrag, {});
+            view->hostScrolled(offset, {0, velocity});
+        } else {
+            view->hostScrolled(offset, {0, 0});
+            if (view->dragging()) view->onPointer(engine::EndDrag, {});
+        }
+    });
+}
+
+// Measured boxes: `count` groups of five floats (handle, left, top, width, height).
+EMSCRIPTEN_KEEPALIVE void fp_measured(const float* boxes, int count) {
+    auto& r = host()->renderer;
+    if (!r) return;
+    for (int i = 0; i < count; ++i) {
+        const float* b = boxes + 5 * i;
+        r->applyMeasured(std::uint32_t(b[0]), b[1], b[2], b[3], b[4]);
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE void fp_pause(int paused) {
+    if (host()->app) guarded("pause", [&] { host()->app->world().pause(paused != 0); });
+}
+
+// The page goes away: quit notifications (the app saves).
+EMSCRIPTEN_KEEPALIVE void fp_leave() {
+    if (host()->app) guarded("quit", [&] { host()->app->world().quit(); });
+}
+
+// The page came back after leaving (restored from the back-forward cache): a fresh run.
+EMSCRIPTEN_KEEPALIVE int fp_restart() {
+    host()->restart();
+    return host()->app ? 1 : 0;
+}
+
+}  // extern "C"

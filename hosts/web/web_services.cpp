@@ -1,0 +1,142 @@
+#include "hosts/web/web_services.h"
+
+#include <emscripten.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+// A JavaScript string returned to C++: malloc'd UTF-8, freed by the caller; 0 for null.
+EM_JS(char*, fp_js_string_result, (const char* method, const char* arg), {
+    var v = Module.fpServices[UTF8ToString(method)](UTF8ToString(arg));
+    if (v === null || v === undefined) return 0;
+    var n = lengthBytesUTF8(v) + 1;
+    var p = _malloc(n);
+    stringToUTF8(v, p, n);
+    return p;
+});
+
+EM_JS(int, fp_js_store_write, (const char* key, const char* value), {
+    return Module.fpServices.storeWrite(UTF8ToString(key), UTF8ToString(value)) ? 1 : 0;
+});
+
+EM_JS(void, fp_js_call1, (const char* method, const char* arg), {
+    Module.fpServices[UTF8ToString(method)](UTF8ToString(arg));
+});
+
+EM_JS(void, fp_js_today, (int* out), {
+    var d = Module.fpServices.today();
+    HEAP32[out >> 2] = d.getFullYear();
+    HEAP32[(out >> 2) + 1] = d.getMonth() + 1;
+    HEAP32[(out >> 2) + 2] = d.getDate();
+    HEAP32[(out >> 2) + 3] = d.getDay();
+});
+
+EM_JS(double, fp_js_now, (), { return Module.fpServices.now(); });
+
+EM_JS(double, fp_js_random, (), { return Module.fpServices.random(); });
+
+EM_JS(int, fp_js_compare, (const char* a, const char* b), {
+    return Module.fpServices.compare(UTF8ToString(a), UTF8ToString(b));
+});
+
+EM_JS(void, fp_js_keyboard, (int numberPad), { Module.fpServices.openKeyboard(numberPad !== 0); });
+
+EM_JS(void, fp_js_play, (const char* url, float pitch), { Module.fpServices.playSound(UTF8ToString(url), pitch); });
+
+EM_JS(void, fp_js_persist_home, (), { Module.fpServices.persistHome(); });
+
+std::string takeString(char* p) {
+    std::string s(p);
+    std::free(p);
+    return s;
+}
+
+}  // namespace
+
+namespace web {
+
+std::optional<std::string> BrowserStore::read(const std::string& key) const {
+    char* p = fp_js_string_result("storeRead", key.c_str());
+    if (!p) return std::nullopt;
+    return takeString(p);
+}
+
+bool BrowserStore::write(const std::string& key, const std::string& value) {
+    return fp_js_store_write(key.c_str(), value.c_str()) != 0;
+}
+
+void BrowserStore::remove(const std::string& key) { fp_js_call1("storeRemove", key.c_str()); }
+
+void BrowserStore::clear() { fp_js_call1("storeClear", ""); }
+
+std::vector<std::string> BrowserStore::keys() const {
+    std::vector<std::string> out;
+    char* p = fp_js_string_result("storeKeys", "");
+    if (!p) return out;
+    auto j = nlohmann::json::parse(takeString(p), nullptr, false);
+    if (j.is_array())
+        for (auto& k : j)
+            if (k.is_string()) out.push_back(k.get<std::string>());
+    return out;
+}
+
+engine::LocalDate BrowserClock::today() const {
+    int d[4];
+    fp_js_today(d);
+    return {d[0], d[1], d[2], d[3]};
+}
+
+double BrowserClock::realSeconds() const { return fp_js_now(); }
+
+void ConsoleLog::line(const std::string& text) { fp_js_call1("log", text.c_str()); }
+
+std::int32_t BrowserRandom::range(std::int32_t lo, std::int32_t hi) {
+    if (hi <= lo) return lo;
+    double span = double(hi) - double(lo);
+    auto v = std::int64_t(std::floor(double(lo) + fp_js_random() * span));
+    return std::int32_t(std::min<std::int64_t>(v, std::int64_t(hi) - 1));
+}
+
+float BrowserRandom::range(float lo, float hi) {
+    if (hi <= lo) return lo;
+    return std::min(hi, lo + float(fp_js_random()) * (hi - lo));
+}
+
+int BrowserCollator::compare(const std::string& a, const std::string& b) const {
+    return fp_js_compare(a.c_str(), b.c_str());
+}
+
+void BrowserSystem::openUrl(const std::string& url) { fp_js_call1("openUrl", url.c_str()); }
+
+void BrowserSystem::setClipboard(const std::string& text) { fp_js_call1("setClipboard", text.c_str()); }
+
+void BrowserSystem::openKeyboard(const engine::KeyboardRequest& request) { fp_js_keyboard(request.numberPad); }
+
+bool BrowserSystem::writeTextFile(const std::string& path, const std::string& text, std::string& error) {
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        if (!out) {
+            error = "cannot open " + path + " for writing";
+            return false;
+        }
+        out << text;
+        if (!out) {
+            error = "cannot write " + path;
+            return false;
+        }
+    }
+    if (path.rfind(std::string(kHome) + "/", 0) == 0) fp_js_persist_home();
+    return true;
+}
+
+void BrowserSystem::notify(const std::string& message) { fp_js_call1("notify", message.c_str()); }
+
+void WebAudio::play(const engine::AudioClip& clip, float pitch) {
+    fp_js_play(("data/" + clip.file).c_str(), pitch);
+}
+
+}  // namespace web
