@@ -181,7 +181,17 @@ void InputField::describe(TypeBuilder<InputField>& t) {
         .field("onSelect", &InputField::onSelect);
 }
 void InputField::setText(std::string s) {
-    if (characterLimit > 0 && s.size() > std::size_t(characterLimit)) s.resize(std::size_t(characterLimit));
+    if (characterLimit > 0) {
+        // Count UTF-8 characters (lead bytes) and cut before the first one over the limit.
+        std::int32_t chars = 0;
+        for (std::size_t i = 0; i < s.size(); ++i) {
+            if ((static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) continue;
+            if (++chars > characterLimit) {
+                s.resize(i);
+                break;
+            }
+        }
+    }
     if (s == text_) return;
     text_ = std::move(s);
     if (object()) object()->markDirty(DirtyContent);
@@ -244,9 +254,9 @@ void ScrollView::update() {
         velocity_ = {};
         return;
     }
-    // Frame-rate independent deceleration; stops below one pixel per second.
-    const float dt = 1.0f / 60.0f;
-    setScrollOffset(std::clamp(scrollOffset() + velocity_.y * dt, 0.0f, maxScrollOffset()));
+    // Frame-rate independent movement and deceleration; stops below one pixel per second.
+    const float dt = float(world().deltaTime());
+    if (vertical) setScrollOffset(std::clamp(scrollOffset() + velocity_.y * dt, 0.0f, maxScrollOffset()));
     float k = std::pow(decelerationRate, dt);
     velocity_ = {velocity_.x * k, velocity_.y * k};
     if (velocity_.x * velocity_.x + velocity_.y * velocity_.y < 1.0f) velocity_ = {};
@@ -258,10 +268,13 @@ void ScrollView::onPointer(PointerKind kind, const PointerEvent& e) {
             dragging_ = true;
             velocity_ = {};
             break;
-        case Drag:
-            if (vertical) setScrollOffset(std::clamp(scrollOffset() - e.delta.y, 0.0f, maxScrollOffset()));
-            velocity_ = {0, -e.delta.y * 60.0f};
+        case Drag: {
+            if (!vertical) break;  // only vertical scrolling moves the content
+            setScrollOffset(std::clamp(scrollOffset() - e.delta.y, 0.0f, maxScrollOffset()));
+            float dt = float(world().deltaTime());
+            velocity_ = {0, -e.delta.y / (dt > 0 ? dt : 1.0f / 60.0f)};
             break;
+        }
         case EndDrag: dragging_ = false; break;
         default: break;
     }
@@ -288,12 +301,20 @@ void LayoutGroup::layout() {
     setLayoutVertical();
 }
 
-void LayoutGroup::calculateLayoutInputHorizontal() {
+void LayoutGroup::collectRectChildren() const {
     rectChildren_.clear();
     if (!object()) return;
     for (auto& c : object()->children())
         if (c->activeSelf() && !c->pendingDestroy()) rectChildren_.push_back(c.get());
 }
+
+// Collected afresh: a kept list would name destroyed children, or a template's after cloning.
+const std::vector<ScreenObject*>& LayoutGroup::rectChildren() const {
+    collectRectChildren();
+    return rectChildren_;
+}
+
+void LayoutGroup::calculateLayoutInputHorizontal() { collectRectChildren(); }
 
 void LayoutGroup::setChildAlongAxis(ScreenObject& child, int axis, float pos, float size) {
     Rect r = child.rect();

@@ -170,7 +170,7 @@ public:
     void endEdit();               // runs onEndEdit with the current text
     bool numeric = false;         // the host offers a number keypad
     std::string placeholder;
-    std::int32_t characterLimit = 0;  // 0: none
+    std::int32_t characterLimit = 0;  // characters (not bytes); 0: none
     Event onValueChanged;         // string
     Event onEndEdit;              // string
     Event onSelect;               // focus
@@ -223,7 +223,8 @@ public:
     float spacing = 0;
 
     void layout();
-    const std::vector<ScreenObject*>& rectChildren() const { return rectChildren_; }
+    // The children the pass places: shown and not being destroyed (always current).
+    const std::vector<ScreenObject*>& rectChildren() const;
     virtual void calculateLayoutInputHorizontal();
     virtual void setLayoutHorizontal() {}
     virtual void calculateLayoutInputVertical() {}
@@ -233,7 +234,8 @@ public:
     void onEnable() override;
 
 protected:
-    std::vector<ScreenObject*> rectChildren_;
+    void collectRectChildren() const;
+    mutable std::vector<ScreenObject*> rectChildren_;
 };
 
 // Stacks children top to bottom (vertical) or left to right (horizontal),

@@ -346,6 +346,7 @@ void World::runDestruction() {
 void World::step(double seconds) {
     ++frame_;
     time_ += seconds;
+    deltaTime_ = seconds;
     runStarts();
     runUpdates();
     runTasks();

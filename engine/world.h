@@ -57,6 +57,7 @@ public:
     // ---- frames and time ----
     void step(double seconds);
     double time() const { return time_; }
+    double deltaTime() const { return deltaTime_; }  // seconds of the current (last) frame
     std::uint64_t frame() const { return frame_; }
 
     TaskId after(Component& owner, double seconds, TimeBase base, std::function<void()> task);
@@ -127,6 +128,7 @@ private:
     std::vector<std::uint32_t> destroyed_;
 
     double time_ = 0;
+    double deltaTime_ = 0;
     std::uint64_t frame_ = 0;
     bool quitRequested_ = false;
     bool tearingDown_ = false;

@@ -70,7 +70,8 @@ public:
             .field("onFire", &Probe::onFire)
             .op("Bump", &Probe::bump)
             .op("Add", &Probe::add)
-            .op("Rename", &Probe::rename);
+            .op("Rename", &Probe::rename)
+            .op("SetFlag", &Probe::setFlag);
     }
 
     std::string label = "probe";
@@ -91,6 +92,7 @@ public:
     void bump() { ++count; }
     void add(std::int32_t n) { count += n; }
     void rename(const std::string& s) { label = s; }
+    void setFlag(bool v) { flag = v; }
 
     void awake() override { note(label, "awake"); }
     void onEnable() override { note(label, "enable"); }
