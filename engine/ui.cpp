@@ -328,6 +328,16 @@ void LayoutGroup::setChildAlongAxis(ScreenObject& child, int axis, float pos, fl
     child.setRect(r);
 }
 
+void LayoutGroup::fitSize(int axis, float size) {
+    Rect r = object()->rect();
+    float& current = axis == 0 ? r.size.x : r.size.y;
+    if (current == size) return;
+    current = size;
+    object()->setRect(r);
+    // A group around this one places it again with its new size.
+    if (object()->parent()) world().requestLayout(*object()->parent());
+}
+
 void VerticalLayoutGroup::describe(TypeBuilder<VerticalLayoutGroup>& t) {
     t.inherit<LayoutGroup>().field("fitContent", &VerticalLayoutGroup::fitContent);
 }
@@ -342,11 +352,7 @@ void VerticalLayoutGroup::setLayoutVertical() {
         setChildAlongAxis(c, 1, y, c.rect().size.y);
         y += c.rect().size.y + (i + 1 < rectChildren_.size() ? spacing : 0);
     }
-    if (fitContent) {
-        Rect r = object()->rect();
-        r.size.y = y + float(paddingBottom);
-        object()->setRect(r);
-    }
+    if (fitContent) fitSize(1, y + float(paddingBottom));
 }
 
 void HorizontalLayoutGroup::describe(TypeBuilder<HorizontalLayoutGroup>& t) {
@@ -363,11 +369,7 @@ void HorizontalLayoutGroup::setLayoutHorizontal() {
         setChildAlongAxis(c, 1, float(paddingTop), height);
         x += c.rect().size.x + (i + 1 < rectChildren_.size() ? spacing : 0);
     }
-    if (fitContent) {
-        Rect r = object()->rect();
-        r.size.x = x + float(paddingRight);
-        object()->setRect(r);
-    }
+    if (fitContent) fitSize(0, x + float(paddingRight));
 }
 
 // ---- animator and audio ----

@@ -235,6 +235,8 @@ public:
 
 protected:
     void collectRectChildren() const;
+    // Fits the container along axis 0 (x) or 1 (y) to size.
+    void fitSize(int axis, float size);
     mutable std::vector<ScreenObject*> rectChildren_;
 };
 

@@ -285,12 +285,22 @@ void World::requestLayout(ScreenObject& obj) {
 }
 
 void World::runLayout() {
-    if (!layoutHook || layoutQueue_.empty()) return;
-    auto queue = std::move(layoutQueue_);
+    if (!layoutHook) return;
+    // Each round lays out every requested object once. Requests made by a round
+    // (a fitted group asking its parent to place it again) are served by the next;
+    // they only climb towards the top, so the bound is never reached by sound layouts.
+    for (int round = 0; round < 64 && !layoutQueue_.empty(); ++round) {
+        auto queue = std::move(layoutQueue_);
+        layoutQueue_.clear();
+        std::vector<ScreenObject*> done;
+        for (auto& w : queue) {
+            auto o = w.lock();
+            if (!o || o->destroyed_ || std::find(done.begin(), done.end(), o.get()) != done.end()) continue;
+            done.push_back(o.get());
+            layoutHook(*o);
+        }
+    }
     layoutQueue_.clear();
-    for (auto& w : queue)
-        if (auto o = w.lock(); o && !o->destroyed_) layoutHook(*o);
-    layoutQueue_.clear();  // layout changes made by the pass itself need no second pass
 }
 
 // ---- destruction ----

@@ -338,3 +338,25 @@ TEST(EngineLayout, ClonedGroupLaysOutItsOwnChildren) {
     EXPECT_EQ(copy->rect().size.y, 30);
     EXPECT_EQ(copy->child(1)->rect().anchoredPosition.y, -(25 + 2.5f));
 }
+
+TEST(EngineLayout, NestedGroupsFollowAnInnerGroupThatGrows) {
+    LayoutRig rig;
+    auto column = rig.world.create("Column");
+    column->setSize({100, 0});
+    column->add<engine::VerticalLayoutGroup>();
+    auto first = rig.world.create("First", column.get());
+    auto second = rig.world.create("Second", column.get());
+    for (auto* inner : {first.get(), second.get()}) {
+        inner->add<engine::VerticalLayoutGroup>();
+        rig.item(*inner, "Row", {10, 20});
+    }
+    rig.frame();
+    EXPECT_EQ(second->rect().anchoredPosition.y, -(20 + 10));
+    EXPECT_EQ(column->rect().size.y, 40);
+
+    rig.item(*first, "More", {10, 30});  // First grows to 50
+    rig.frame();
+    EXPECT_EQ(first->rect().size.y, 50);
+    EXPECT_EQ(second->rect().anchoredPosition.y, -(50 + 10));
+    EXPECT_EQ(column->rect().size.y, 70);
+}
