@@ -109,7 +109,7 @@ export class Renderer {
 
   // words: Uint32Array of the stream; text: the frame's strings, decoded.
   apply(words, text) {
-    const els = this.els;
+    let els = this.els;
     const n = words.length;
     let i = 0;
     const str = () => {
@@ -123,6 +123,7 @@ export class Renderer {
       switch (op) {
         case Op.Reset:
           this.reset();
+          els = this.els;
           this.runs++;
           break;
         case Op.Create: {
