@@ -2,9 +2,13 @@
 
 #include "app/game_asset.h"
 #include "board/panel.h"
+#include "board/confirm_dialog.h"
 #include "board/info_view.h"
+#include "board/open_panel.h"
 #include "board/panel_constructor.h"
+#include "board/panel_day.h"
 #include "board/panel_editing.h"
+#include "board/scroll_aids.h"
 #include "engine/ui.h"
 #include "navigation/menu_manager.h"
 #include "planning/object_selection.h"
@@ -18,6 +22,13 @@ void registerAllComponents() {
     // Board
     r.add<Panel>();
     r.add<PanelConstructor>();
+    r.add<OpenPanel>();
+    r.add<PanelDay>();
+    r.add<PanelMaterialGroup>();
+    r.add<ScrollerDay>();
+    r.add<disappearOnScoll>();
+    r.add<jumpto>();
+    r.add<ConfirmDialog>();
     r.add<PanelSlider>();
     r.add<TextEdit>();
     r.add<UpdateText>();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/app_run.h"
+#include "board/open_panel.h"
 #include "board/panel.h"
 #include "board/panel_constructor.h"
 #include "catalogue/catalogue.h"
@@ -71,6 +72,7 @@ void GameAsset::describe(engine::TypeBuilder<GameAsset>& t) {
         .field("characterList", &GameAsset::characterList)
         .field("weaponList", &GameAsset::weaponList)
         .op("CheckNumberPanelCreated", &GameAsset::CheckNumberPanelCreated)
+        .op("DeleteAll", &GameAsset::DeleteAll)
         .op("die", &GameAsset::die);
 }
 
@@ -187,6 +189,18 @@ void GameAsset::onPause(bool pauseStatus) {
 }
 
 void GameAsset::onQuit() { saveState(); }
+
+void GameAsset::DeleteAll() {
+    auto& store = AppRun::current().store();
+    store.deleteKey(kTrackedListKey);
+    if (store.hasKey(kOldPanelListKey)) store.deleteKey(kOldPanelListKey);
+    if (store.hasKey(kOlderPanelListKey)) store.deleteKey(kOlderPanelListKey);
+    savedMaterialList.clear();
+    panelList.clear();
+    saveTrackedList();
+    store.setList(kPanelListKey, engine::Json::array());
+    if (auto open = get<OpenPanel>()) open->RedoPanelList();
+}
 
 void GameAsset::die() {
     auto& store = AppRun::current().store();

@@ -75,6 +75,8 @@ public:
     void onDestroy() override;
 
     void CheckNumberPanelCreated();
+    // Forgets every tracked material, stores the empty lists and rebuilds the board.
+    void DeleteAll();
     void die();
 
     // The tracked list in the save store ("materialListSave").
@@ -86,6 +88,9 @@ public:
     static constexpr const char* kTimesOpenedKey = "nbTimeOpened";
     static constexpr const char* kBatchesKey = "nbPanelCreatedKey";
     static constexpr const char* kPanelListKey = "panelListSave";
+    // Keys written by older versions; delete-all removes them.
+    static constexpr const char* kOldPanelListKey = "PanelListSave";
+    static constexpr const char* kOlderPanelListKey = "PaneListSave";
 
 private:
     void saveState();
