@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "app/app_run.h"
@@ -83,6 +84,27 @@ struct WebHost {
         return header;
     }
 };
+
+// The screen-object tree as the page should show it, for tests: id, name,
+// shown flag, component types, label text, picture name, and for scroll views
+// their offset and velocity.
+nlohmann::json inspect(const engine::ScreenObject& obj) {
+    nlohmann::json j;
+    j["id"] = obj.id();
+    j["name"] = obj.name();
+    j["active"] = obj.activeSelf();
+    auto& types = j["types"] = nlohmann::json::array();
+    for (auto& c : obj.components()) types.push_back(c->typeInfo().name);
+    if (auto t = obj.get<engine::Text>()) j["text"] = t->text();
+    if (auto image = obj.get<engine::Image>(); image && image->picture()) j["picture"] = image->picture()->name;
+    if (auto sv = obj.get<engine::ScrollView>()) {
+        j["offset"] = sv->scrollOffset();
+        j["velocity"] = sv->velocity().y;
+    }
+    auto& children = j["children"] = nlohmann::json::array();
+    for (auto& c : obj.children()) children.push_back(inspect(*c));
+    return j;
+}
 
 WebHost* host() {
     static WebHost* h = new WebHost();
@@ -193,6 +215,16 @@ EMSCRIPTEN_KEEPALIVE void fp_leave() {
 EMSCRIPTEN_KEEPALIVE int fp_restart() {
     host()->restart();
     return host()->app ? 1 : 0;
+}
+
+// JSON of the whole screen-object tree (see inspect), for tests.
+EMSCRIPTEN_KEEPALIVE const char* fp_inspect() {
+    static std::string out;
+    auto roots = nlohmann::json::array();
+    if (host()->app)
+        for (auto& r : host()->app->world().roots()) roots.push_back(inspect(*r));
+    out = roots.dump();
+    return out.c_str();
 }
 
 }  // extern "C"

@@ -223,6 +223,8 @@ async function boot() {
     apply(M._fp_render());
   });
 
+  // The C++ tree as JSON, for tests comparing it with the page.
+  record.inspect = () => JSON.parse(M.UTF8ToString(M._fp_inspect()));
   record.ready = true;
   requestAnimationFrame(tick);
 }

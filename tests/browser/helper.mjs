@@ -1,0 +1,230 @@
+// Shared by the browser tests: serves the built site, drives Debian's Chromium
+// through playwright-core on a phone-sized touch screen, and finds elements by
+// the data-name of their screen object.
+//
+//   import { test } from 'node:test';
+//   import { openApp } from './helper.mjs';
+//   test('…', async (t) => {
+//     const app = await openApp(t, { storage: { nbTimeOpened: 'i:3' }, date: '2021-01-18T10:00:00' });
+//     await app.tap('AddButton');
+//     assert.ok(await app.shown('SelectionMenu'));
+//   });
+import { after } from 'node:test';
+import assert from 'node:assert/strict';
+import { existsSync } from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+import { serve } from '../../scripts/serve.mjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+export const SITE = path.resolve(here, '../../build/web/site');
+export const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
+export const PHONE = { width: 390, height: 844 };
+
+let shared = null;
+
+async function session() {
+  if (shared) return shared;
+  if (!existsSync(path.join(SITE, 'index.html'))) {
+    throw new Error(`${SITE} has no site: build the web host first (scripts/test.sh does)`);
+  }
+  const server = await serve(SITE);
+  const asRoot = typeof process.getuid === 'function' && process.getuid() === 0;
+  const browser = await chromium.launch({
+    executablePath: CHROMIUM,
+    headless: true,
+    // Chromium's sandbox cannot run as root; playwright adds --no-sandbox then.
+    chromiumSandbox: !asRoot,
+    args: [
+      '--headless',
+      '--disable-gpu',
+      '--disable-quic',
+      '--no-first-run',
+      '--disable-background-networking',
+      '--disable-component-update',
+      '--disable-sync',
+    ],
+  });
+  shared = { server, browser };
+  return shared;
+}
+
+after(async () => {
+  if (!shared) return;
+  const { server, browser } = shared;
+  shared = null;
+  await browser.close();
+  await server.close();
+});
+
+// CSS selector of the elements of screen objects named `name`.
+export function byName(name) {
+  return `[data-name="${name.replace(/["\\]/g, '\\$&')}"]`;
+}
+
+export class App {
+  constructor(context, page, url) {
+    this.context = context;
+    this.page = page;
+    this.url = url;
+    this.errors = [];  // uncaught page errors and console errors
+    page.on('pageerror', (e) => this.errors.push(`page error: ${e.message}`));
+    page.on('console', (m) => {
+      if (m.type() === 'error') this.errors.push(`console error: ${m.text()}`);
+    });
+  }
+
+  // Waits until the app has started and drawn its first frames.
+  async ready() {
+    await this.page.waitForFunction(() => window.fpHost && (window.fpHost.ready || window.fpHost.error));
+    const error = await this.page.evaluate(() => window.fpHost.error);
+    assert.equal(error, null, 'the app starts');
+    await this.frames(3);
+  }
+
+  // Waits until the page has run n more frames.
+  async frames(n = 1) {
+    await this.page.evaluate(
+      (n) =>
+        new Promise((resolve) => {
+          const until = window.fpHost.frames + n;
+          const check = () => (window.fpHost.frames >= until ? resolve() : requestAnimationFrame(check));
+          check();
+        }),
+      n,
+    );
+  }
+
+  // Real time passes (delayed switches, scroll stops); frames keep running.
+  async wait(seconds) {
+    await this.page.waitForTimeout(seconds * 1000);
+    await this.frames(1);
+  }
+
+  locator(name, index) {
+    const l = this.page.locator(byName(name));
+    return index === undefined ? l : l.nth(index);
+  }
+
+  // Taps (touch) the element of the object named `name` (the index-th when
+  // several share the name), then lets two frames draw the result.
+  async tap(name, { index } = {}) {
+    await this.locator(name, index).tap();
+    await this.frames(2);
+  }
+
+  async text(name, { index } = {}) {
+    return (await this.locator(name, index).textContent()) ?? '';
+  }
+
+  async shown(name, { index } = {}) {
+    return this.locator(name, index).isVisible();
+  }
+
+  async count(name) {
+    return this.locator(name).count();
+  }
+
+  // Waits until the object's element is shown (or hidden, with shown: false).
+  async waitShown(name, { shown = true, timeout = 5000 } = {}) {
+    await this.page
+      .locator(byName(name))
+      .first()
+      .waitFor({ state: shown ? 'visible' : 'hidden', timeout });
+  }
+
+  // The back key: Escape pressed and released.
+  async back() {
+    await this.page.keyboard.press('Escape');
+    await this.frames(2);
+  }
+
+  // The phone's back gesture (history back). The page arms it at the first tap or key.
+  async backGesture() {
+    await this.page.goBack({ waitUntil: 'commit' }).catch(() => {});
+    await this.frames(2);
+  }
+
+  async storage() {
+    return this.page.evaluate(() => Object.fromEntries(Object.entries(localStorage)));
+  }
+
+  // The C++ screen-object tree as { name, active, text, children } (text '' without a label).
+  async tree() {
+    const strip = (o) => ({ name: o.name, active: o.active, text: o.text ?? '', children: o.children.map(strip) });
+    return (await this.page.evaluate(() => window.fpHost.inspect())).map(strip);
+  }
+
+  // The C++ tree as it is, with scroll views' offset and velocity.
+  async rawTree() {
+    return this.page.evaluate(() => window.fpHost.inspect());
+  }
+
+  // What the host recorded: links opened, clipboard, notices, sounds, log lines.
+  async record() {
+    return this.page.evaluate(() => {
+      const { opened, clipboard, keyboards, notices, sounds, log, frames, writes, runs } = window.fpHost;
+      return { opened, clipboard, keyboards, notices, sounds, log, frames, writes, runs };
+    });
+  }
+
+  async reload() {
+    await this.page.reload();
+    await this.ready();
+  }
+
+  async screenshot(file) {
+    await this.page.screenshot({ path: file });
+  }
+
+  assertNoErrors() {
+    assert.deepEqual(this.errors, [], 'no page or console errors');
+  }
+
+  async close() {
+    await this.context.close();
+  }
+}
+
+// Opens the app in a fresh browser context (its own storage).
+//   storage: localStorage entries in place before the app starts (first load only)
+//   date:    the local date and time the page sees (Date is fixed; frames run)
+//   seed:    seeds the page's random numbers
+//   viewport, hasTouch, isMobile: the screen (a phone by default)
+// Closed after the test t.
+export async function openApp(t, { storage, date, seed, viewport = PHONE, hasTouch = true, isMobile = true, wait = true } = {}) {
+  const { server, browser } = await session();
+  const context = await browser.newContext({ viewport, hasTouch, isMobile, deviceScaleFactor: 2 });
+  const page = await context.newPage();
+  const app = new App(context, page, server.url);
+  if (t) t.after(() => app.close());
+  if (storage) {
+    await page.addInitScript((entries) => {
+      if (sessionStorage.getItem('fp-test-seeded')) return;
+      sessionStorage.setItem('fp-test-seeded', '1');
+      localStorage.clear();
+      for (const [k, v] of Object.entries(entries)) localStorage.setItem(k, v);
+    }, storage);
+  }
+  if (seed !== undefined) await page.addInitScript((s) => (window.fpRandomSeed = s), seed);
+  if (date !== undefined) await page.clock.setFixedTime(new Date(date));
+  await page.goto(server.url);
+  if (wait) await app.ready();
+  return app;
+}
+
+// The page's element tree below #app as { name, active, text, children }:
+// screen-object elements only, text being the element's own label.
+export function pageTree(page) {
+  return page.evaluate(() => {
+    const walk = (el) => {
+      const node = { name: el.getAttribute('data-name'), active: !el.hidden };
+      const own = [...el.childNodes].find((n) => n.nodeType === Node.TEXT_NODE);
+      node.text = own ? own.data : '';
+      node.children = [...el.children].filter((c) => c.hasAttribute('data-name')).map(walk);
+      return node;
+    };
+    return [...document.getElementById('app').children].map(walk);
+  });
+}

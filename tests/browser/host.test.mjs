@@ -1,0 +1,178 @@
+// The web host in Chromium: start-up, the page mirroring the screen-object
+// tree, idle frames, input reaching the app, storage, pause and scrolling.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { byName, openApp, pageTree } from './helper.mjs';
+
+// The nodes of a tree, parents before children (the page's document order).
+function flatten(nodes, out = []) {
+  for (const n of nodes) {
+    out.push(n);
+    flatten(n.children, out);
+  }
+  return out;
+}
+
+async function assertMirrors(app, when) {
+  assert.deepEqual(await pageTree(app.page), await app.tree(), `the page mirrors the screen objects ${when}`);
+}
+
+test('the app starts to the board and the page mirrors its screen objects', async (t) => {
+  const app = await openApp(t);
+  assert.ok(await app.shown('DefaultMenu'), 'the board is shown');
+  assert.ok(await app.shown('AddButton'), 'the add button is shown');
+  assert.equal(await app.shown('SelectionMenu'), false, 'other menus are hidden');
+  await assertMirrors(app, 'at start');
+
+  // Element kinds follow the components: buttons are buttons, pictures are
+  // images with their picture's name as alternative text.
+  const objects = flatten(await app.rawTree());
+  const elements = await app.page.evaluate(() =>
+    [...document.querySelectorAll('#app [data-name]')].map((el) => ({
+      tag: el.tagName.toLowerCase(),
+      alt: el.getAttribute('alt'),
+    })),
+  );
+  assert.equal(elements.length, objects.length, 'one element per screen object');
+  let buttons = 0;
+  let images = 0;
+  objects.forEach((o, i) => {
+    if (o.types.includes('Button')) {
+      buttons++;
+      assert.equal(elements[i].tag, 'button', `${o.name} is a button`);
+    }
+    if (o.types.includes('Image') && o.picture && o.children.length === 0 && o.text === undefined) {
+      images++;
+      assert.equal(elements[i].tag, 'img', `${o.name} is an image`);
+      assert.equal(elements[i].alt, o.picture, `${o.name} has its picture's name as alt text`);
+    }
+  });
+  assert.ok(buttons > 0 && images > 0, 'the screens hold buttons and pictures');
+  app.assertNoErrors();
+});
+
+test('a frame in which nothing changes writes nothing to the page', async (t) => {
+  const app = await openApp(t);
+  await app.wait(0.5);
+  const result = await app.page.evaluate(
+    () =>
+      new Promise((resolve) => {
+        let mutations = 0;
+        const observer = new MutationObserver((list) => (mutations += list.length));
+        observer.observe(document.getElementById('app'), {
+          subtree: true,
+          childList: true,
+          attributes: true,
+          characterData: true,
+        });
+        const writes = window.fpHost.writes;
+        const until = window.fpHost.frames + 30;
+        const check = () => {
+          if (window.fpHost.frames < until) return requestAnimationFrame(check);
+          observer.disconnect();
+          resolve({ mutations, writes: window.fpHost.writes - writes });
+        };
+        check();
+      }),
+  );
+  assert.deepEqual(result, { mutations: 0, writes: 0 });
+  app.assertNoErrors();
+});
+
+test('taps and the back key reach the app, and the page follows', async (t) => {
+  const app = await openApp(t);
+  const backs = [
+    ['Escape', () => app.back()],
+    ['the back gesture', () => app.backGesture()],
+  ];
+  for (const [how, goBack] of backs) {
+    await app.tap('AddButton');
+    await app.waitShown('SelectionMenu');
+    assert.equal(await app.shown('DefaultMenu'), false, 'the board is hidden behind the selection hub');
+    await assertMirrors(app, 'after a menu switch');
+    await goBack();
+    await app.waitShown('DefaultMenu');
+    assert.equal(await app.shown('SelectionMenu'), false, `${how} leaves the selection hub`);
+    await assertMirrors(app, `after ${how}`);
+  }
+  assert.equal(app.page.url(), app.url, 'the back gesture stays on the page');
+  app.assertNoErrors();
+});
+
+test('stored values survive a reload under their own key names', async (t) => {
+  const app = await openApp(t, { storage: { nbTimeOpened: 'i:41', unrelated: 'kept' } });
+  assert.equal((await app.storage()).nbTimeOpened, 'i:42', 'the launch is counted on the stored value');
+  await app.reload();
+  const stored = await app.storage();
+  assert.equal(stored.nbTimeOpened, 'i:43', 'the next run reads what the last one stored');
+  assert.equal(stored.unrelated, 'kept');
+  app.assertNoErrors();
+});
+
+test('hiding the page pauses the app, which saves', async (t) => {
+  const app = await openApp(t);
+  assert.equal((await app.storage()).nbPanelCreatedKey, undefined, 'nothing saved the batch counter yet');
+  await app.page.evaluate(() => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  assert.equal((await app.storage()).nbPanelCreatedKey, 'i:0', 'the pause saved the batch counter');
+  app.assertNoErrors();
+});
+
+test('scrolling reaches the scroll view, and the app scrolls the page', async (t) => {
+  // A short screen, so the board's sections overflow it.
+  const app = await openApp(t, { viewport: { width: 390, height: 240 } });
+  const board = app.page.locator(byName('BoardScroll'));
+  const boardView = async () => flatten(await app.rawTree()).find((o) => o.name === 'BoardScroll');
+  const max = await board.evaluate((el) => el.scrollHeight - el.clientHeight);
+  assert.ok(max > 100, 'the board overflows the screen');
+
+  await board.evaluate((el) => (el.scrollTop = 80));
+  await app.frames(1);
+  await board.evaluate((el) => (el.scrollTop = 120));
+  await app.frames(1);
+  const moving = await boardView();
+  assert.equal(moving.offset, 120, 'the offset follows the page');
+  assert.ok(moving.velocity > 0, 'the view moves down while the page scrolls');
+  await app.wait(0.3);
+  const stopped = await boardView();
+  assert.equal(stopped.offset, 120);
+  assert.equal(stopped.velocity, 0, 'the view stops with the page');
+
+  // Loading the board puts it back at its top: the app's offset reaches the page.
+  await app.tap('AddButton');
+  await app.waitShown('SelectionMenu');
+  await app.back();
+  await app.waitShown('DefaultMenu');
+  assert.equal(await board.evaluate((el) => el.scrollTop), 0, 'the page scrolled to the top');
+  assert.equal((await boardView()).velocity, 0, 'a scroll the app asked for is no movement of the player');
+  app.assertNoErrors();
+});
+
+test('the page is a phone column that stays centred on a desktop screen', async (t) => {
+  const layouts = [
+    { viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true, width: 390 },
+    { viewport: { width: 1280, height: 800 }, hasTouch: false, isMobile: false, width: 480 },
+  ];
+  for (const { width, ...screen } of layouts) {
+    const app = await openApp(t, screen);
+    const box = await app.page.locator('#app').boundingBox();
+    assert.equal(box.width, width, `the column is ${width} px wide on a ${screen.viewport.width} px screen`);
+    assert.equal(box.x, (screen.viewport.width - width) / 2, 'the column is centred');
+    assert.equal(box.height, screen.viewport.height, 'the column fills the screen height');
+    const add = await app.page.locator(byName('AddButton')).boundingBox();
+    assert.ok(add.x + add.width <= box.x + box.width && add.y + add.height <= box.height, 'the add button is on screen');
+    app.assertNoErrors();
+  }
+});
+
+test('the helper fixes the date the page sees while frames keep running', async (t) => {
+  const app = await openApp(t, { date: '2021-01-18T10:00:00', seed: 7 });
+  const before = (await app.record()).frames;
+  await app.frames(5);
+  const seen = await app.page.evaluate(() => [new Date().getFullYear(), new Date().getMonth(), new Date().getDate()]);
+  assert.deepEqual(seen, [2021, 0, 18]);
+  assert.ok((await app.record()).frames >= before + 5);
+  app.assertNoErrors();
+});
