@@ -161,6 +161,7 @@ void World::disableTree(ScreenObject& root) {
 }
 
 void World::activateTree(ScreenObject& root, bool active) {
+    if (root.activeSelf_ != active) root.markDirty(DirtyActive);
     root.activeSelf_ = active;
     bool parentActive = root.parent_ ? root.parent_->activeInHierarchy_ : true;
     root.activeInHierarchy_ = false;

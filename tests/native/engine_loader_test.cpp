@@ -122,6 +122,21 @@ TEST(EngineLoader, LaterFileBelowAnActiveObjectWakesOnlyOnceLoaded) {
     EXPECT_TRUE(rig.world.find("Root/Menu")->activeInHierarchy());
 }
 
+TEST(EngineLoader, ActivationIsReportedToTheRenderer) {
+    LoaderRig rig;
+    rig.load({{"main.json", kMain}});
+    rig.world.takeDirty();  // the renderer has drawn the built, hidden screens
+    rig.loader.activate();
+    auto dirty = rig.world.takeDirty();
+    auto bitsOf = [&](engine::ScreenObject* o) {
+        for (auto [id, bits] : dirty)
+            if (id == o->id()) return bits;
+        return 0u;
+    };
+    EXPECT_TRUE(bitsOf(rig.world.find("Root")) & engine::DirtyActive);
+    EXPECT_FALSE(bitsOf(rig.world.find("Hidden")) & engine::DirtyActive);  // authored hidden: unchanged
+}
+
 TEST(EngineLoader, RejectedScreensNameFileObjectComponentAndField) {
     auto probeOn = [](Json fields) {
         fields["type"] = "TestProbe";
