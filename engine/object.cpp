@@ -184,7 +184,8 @@ void ScreenObject::detachFromParent() {
 void ScreenObject::setParent(ScreenObject* newParent) { setParent(newParent, -1); }
 
 void ScreenObject::setParent(ScreenObject* newParent, int index) {
-    if (destroyed_) return;
+    // Below a destroyed object it would leave the tree and never be destroyed.
+    if (destroyed_ || (newParent && newParent->destroyed_)) return;
     for (ScreenObject* p = newParent; p; p = p->parent_)
         if (p == this) return;  // would make a cycle
     auto self = shared_from_this();

@@ -115,6 +115,10 @@ TEST(EngineDestroy, ReferenceToADestroyedObjectStaysSafeToUse) {
     keeper->target->setActive(false);
     keeper->target->setParent(keeper->object());
     EXPECT_EQ(keeper->object()->childCount(), 0u);
+    auto stray = rig.withProbe("Stray");
+    stray->object()->setParent(keeper->target.get());  // refused: it would leave the tree
+    EXPECT_EQ(stray->object()->parent(), nullptr);
+    EXPECT_TRUE(stray->isActive());
     for (auto [id, bits] : rig.world.takeDirty()) EXPECT_NE(id, goneId);
 }
 
