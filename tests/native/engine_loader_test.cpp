@@ -91,6 +91,41 @@ TEST(EngineLoader, BuildsEveryFieldKindAndResolvesPathsAcrossFiles) {
     EXPECT_EQ(p->label, "renamed");  // no fixed argument: the control's value
 }
 
+TEST(EngineLoader, InspectionShowsEveryFieldByName) {
+    LoaderRig rig;
+    rig.load({{"main.json", kMain}});
+    auto p = rig.world.find("Root")->get<Probe>();
+    const auto& type = p->typeInfo();
+    std::vector<std::pair<std::string, Json>> expected = {
+        {"label", "root"},
+        {"count", -3},
+        {"ratio", 0.5},
+        {"flag", true},
+        {"tint", "#102030"},
+        {"offset", {4, 5}},
+        {"names", {"a", "b"}},
+        {"picture", "star"},
+        {"gem", "Ruby"},
+        {"target", "Deep"},
+        {"peer", "Panel:TestTicker"},
+        {"targets", {"Root", "Panel"}},
+        {"peers", {"Panel:TestTicker", "Root:TestProbe"}},
+        {"onFire", R"([{"target": "Panel:TestTicker", "op": "Add"}, {"target": "Panel:TestTicker", "op": "Bump"},
+                      {"target": "Root:TestProbe", "op": "Rename"}])"_json},
+    };
+    EXPECT_EQ(type.fields.size(), expected.size());
+    for (auto& [name, value] : expected) {
+        const engine::FieldInfo* f = type.field(name);
+        ASSERT_NE(f, nullptr) << name;
+        EXPECT_EQ(f->inspect(*p), value) << name;
+    }
+    // A derived type lists its base's fields and operations too.
+    EXPECT_TRUE(Ticker::type().isA(Probe::type()));
+    EXPECT_NE(Ticker::type().field("peers"), nullptr);
+    EXPECT_NE(Ticker::type().operation("Add"), nullptr);
+    EXPECT_FALSE(Probe::type().isA(Ticker::type()));
+}
+
 TEST(EngineLoader, NothingWakesBeforeActivationThenAllWakeBeforeAnyStart) {
     LoaderRig rig;
     rig.load({{"main.json", kMain}, {"menu.json", kMenu}});
