@@ -190,8 +190,8 @@ std::uint32_t DomRenderer::ensure(ScreenObject& obj) {
     if (obj.templateId()) {
         auto pool = pools_.find(obj.templateId());
         while (pool != pools_.end() && !pool->second.empty()) {
-            std::uint32_t h = pool->second.back();
-            pool->second.pop_back();
+            std::uint32_t h = pool->second.front();
+            pool->second.pop_front();
             if (compatible(nodes_[h].kind, kind)) {
                 bindPooled(obj, h);
                 return h;
@@ -378,7 +378,7 @@ void DomRenderer::syncContent(ScreenObject& obj, std::uint32_t h) {
         word(pressed);
     }
     if (auto field = obj.get<engine::InputField>()) {
-        std::uint32_t flags = field->numeric ? InputNumeric : 0;
+        std::uint32_t flags = field->numeric ? std::uint32_t(InputNumeric) : 0u;
         auto maxLength = std::uint32_t(std::max<std::int32_t>(0, field->characterLimit));
         if (flags != n->inputFlags || maxLength != n->maxLength || field->placeholder != n->placeholder) {
             n->inputFlags = flags;

@@ -104,7 +104,7 @@ private:
     std::deque<Node> nodes_ = std::deque<Node>(1);  // handle 0 is never used; stable references
     std::vector<std::uint32_t> freeHandles_;
     std::unordered_map<std::uint32_t, std::uint32_t> byObject_;
-    std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> pools_;
+    std::unordered_map<std::uint32_t, std::deque<std::uint32_t>> pools_;  // oldest first: a rebuilt list keeps its order
     std::unordered_map<const engine::Picture*, std::uint32_t> pictures_;
     std::vector<std::uint32_t> roots_;
     std::size_t live_ = 0;
