@@ -1,0 +1,175 @@
+// Rebuilding the board from the tracked panels, delete-all and the full reset,
+// through their operations and through the board's confirmation overlays.
+#include <gtest/gtest.h>
+
+#include "app/game_asset.h"
+#include "board/open_panel.h"
+#include "board/panel.h"
+#include "board/panel_constructor.h"
+#include "hosts/native/native_host.h"
+#include "navigation/menu_manager.h"
+#include "planning/object_selection.h"
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+struct BoardRebuild : ::testing::Test {
+    NativeHost host;
+    void SetUp() override {
+        host.launch();
+        track({"VayudaTurquoiseSliver", "TeachingsOfBallad", "HurricaneSeed", "CallaLily"});
+        host.tap("TutoMenu/Card/CloseTuto");
+    }
+
+    GameAsset& ga() { return *GameAsset::i; }
+    OpenPanel& open() { return *ga().GameMaster->get<OpenPanel>(); }
+
+    void track(const Names& objectNames) {
+        auto holder = host.world().create("Selection");
+        for (auto& n : objectNames) {
+            auto entry = holder->add<ObjectSelection>();
+            entry->gameMaterial = host.app().catalogue().material(n);
+            ga().SelectedObjectList.push_back(entry);
+        }
+        PanelConstructor::i->CreatePanelByList();
+        ga().SelectedObjectList.clear();
+        host.frame();
+    }
+
+    // The board after the frame: header names and "name: have / need" per panel.
+    Names board() {
+        Names out;
+        for (auto& c : ga().VerticalLayout->children()) {
+            auto p = c->get<Panel>();
+            out.push_back(p ? p->material->materialName + ": " + p->quantity->text() : c->name());
+        }
+        return out;
+    }
+    std::size_t dayPanels() {
+        std::size_t n = 0;
+        for (int d = 0; d < 7; ++d) n += ga().dayLayout(d)->childCount();
+        return n;
+    }
+    int shownWrappers() {
+        int n = 0;
+        for (int d = 0; d < 7; ++d) n += ga().dayLayoutScroll(d)->activeSelf();
+        return n;
+    }
+};
+
+}  // namespace
+
+TEST_F(BoardRebuild, RebuildShowsTheTrackedCopiesAsTheyAreNow) {
+    Names before = board();
+    auto entries = ga().panelList;
+    ga().savedMaterialList[1]->currentQuantity = 12;  // changed on the information panel
+    ga().savedMaterialList[1]->maxQuantity = 20;
+    MenuManager::i->LoadSelectionMenu();
+    ga().SelectedObjectList.push_back(std::make_shared<ObjectSelection>());
+    host.store.values.erase("materialListSave");
+
+    open().RedoPanelList();
+    host.frame();
+
+    Names after = before;
+    for (auto& line : after)
+        if (line.rfind(ga().savedMaterialList[1]->materialName, 0) == 0) line = ga().savedMaterialList[1]->materialName + ": 12 / 20";
+    EXPECT_EQ(board(), after);
+    EXPECT_EQ(ga().panelList, entries);  // the entries are kept, their objects are gone
+    EXPECT_TRUE(entries[0]->destroyed());
+    EXPECT_EQ(ga().panelListTemp, entries);
+    EXPECT_EQ(dayPanels(), 3u);
+    EXPECT_EQ(shownWrappers(), 3);
+    EXPECT_EQ(host.app().store().getList("materialListSave")->size(), 4u);
+    EXPECT_TRUE(host.shown("DefaultMenu"));
+    EXPECT_FALSE(host.shown("SelectionMenu"));
+    EXPECT_TRUE(ga().SelectedObjectList.empty());
+
+    // A second rebuild, in the same frame or the next, gives the same board.
+    open().RedoPanelList();
+    open().RedoPanelList();
+    host.frame();
+    EXPECT_EQ(board(), after);
+    EXPECT_EQ(dayPanels(), 3u);
+}
+
+TEST_F(BoardRebuild, ADeletionShowsAfterTheRebuild) {
+    auto book = ga().panelList[1];
+    ga().selectedPanel = book;
+    book->DeletePanel();
+    host.frame();
+    EXPECT_EQ(dayPanels(), 3u);  // still on screen
+
+    open().RedoPanelList();
+    host.frame();
+    for (auto& line : board()) EXPECT_EQ(line.find(book->material->materialName), std::string::npos) << line;
+    EXPECT_EQ(board().size(), 3u + 5u);
+    EXPECT_EQ(dayPanels(), 0u);
+    EXPECT_EQ(shownWrappers(), 0);
+}
+
+TEST_F(BoardRebuild, DeleteAllEmptiesTheBoardAndTheStoredLists) {
+    host.app().store().setList("PanelListSave", engine::Json::array());
+    host.app().store().setList("PaneListSave", engine::Json::array());
+    std::int32_t opened = ga().nbTimeOpened, batches = ga().nbPanelCreated;
+    std::size_t catalogue = ga().materialList.size();
+
+    ga().DeleteAll();
+    host.frame();
+
+    EXPECT_FALSE(host.store.values.count("PanelListSave"));
+    EXPECT_FALSE(host.store.values.count("PaneListSave"));
+    EXPECT_EQ(host.app().store().getList("materialListSave")->size(), 0u);
+    EXPECT_EQ(host.app().store().getList("panelListSave")->size(), 0u);
+    EXPECT_TRUE(ga().savedMaterialList.empty());
+    EXPECT_TRUE(ga().panelList.empty());
+    EXPECT_EQ(board(), (Names{"BossMaterial", "TempleMaterial", "LocalSpecialtyMaterial", "MonsterMaterial",
+                              "WeeklySection"}));
+    EXPECT_EQ(dayPanels(), 0u);
+    EXPECT_EQ(shownWrappers(), 0);
+    EXPECT_EQ(ga().nbTimeOpened, opened);
+    EXPECT_EQ(ga().nbPanelCreated, batches);
+    EXPECT_EQ(ga().materialList.size(), catalogue);
+
+    // Without the older keys it is just as quiet, and the board stays empty next time.
+    ga().DeleteAll();
+    host.reopen();
+    EXPECT_TRUE(ga().panelList.empty());
+    EXPECT_EQ(dayPanels(), 0u);
+}
+
+TEST_F(BoardRebuild, ClearingTheBoardAsksFirst) {
+    ASSERT_TRUE(host.shown("FloatingButtons/edit"));
+    host.tap("FloatingButtons/edit");
+    EXPECT_TRUE(host.shown("DeleteAllConfirm"));
+    host.tap("DeleteAllConfirm/Card/Actions/Cancel");
+    EXPECT_FALSE(host.shown("DeleteAllConfirm"));
+    EXPECT_EQ(ga().savedMaterialList.size(), 4u);
+    EXPECT_EQ(board().size(), 4u + 5u);
+
+    host.tap("FloatingButtons/edit");
+    host.tap("DeleteAllConfirm/Card/Actions/Confirm");
+    EXPECT_FALSE(host.shown("DeleteAllConfirm"));
+    EXPECT_TRUE(ga().savedMaterialList.empty());
+    EXPECT_EQ(board().size(), 5u);
+    EXPECT_TRUE(host.shown("DefaultMenu"));
+}
+
+TEST_F(BoardRebuild, TheFullResetAsksFirst) {
+    host.tap("DefaultMenu/TopBar/ResetButton");
+    EXPECT_TRUE(host.shown("ResetConfirm"));
+    host.tap("ResetConfirm/Card/Actions/Cancel");
+    EXPECT_FALSE(host.shown("ResetConfirm"));
+    EXPECT_EQ(host.runs(), 1);
+    EXPECT_EQ(ga().savedMaterialList.size(), 4u);
+
+    host.app().store().setBool("SoundSwitch", true);
+    host.tap("DefaultMenu/TopBar/ResetButton");
+    host.tap("ResetConfirm/Card/Actions/Confirm");
+    host.frame();
+    EXPECT_EQ(host.runs(), 2);
+    EXPECT_FALSE(host.app().store().hasKey("SoundSwitch"));
+    EXPECT_TRUE(GameAsset::i->panelList.empty());
+    EXPECT_EQ(board().size(), 5u);
+}
