@@ -11,6 +11,9 @@
 #include "board/scroll_aids.h"
 #include "engine/ui.h"
 #include "navigation/menu_manager.h"
+#include "navigation/view_behaviours.h"
+#include "notices/notices.h"
+#include "notices/reader.h"
 #include "planning/object_selection.h"
 
 void registerAllComponents() {
@@ -42,4 +45,14 @@ void registerAllComponents() {
     r.add<AdaptiveScroll>();
     r.add<CharacterMenu>();
     r.add<back>();
+    r.add<MenuButton>();
+    r.add<ToggleAnimation>();
+    r.add<FlexibleGridLayout>();
+    // Notices, links and diagnostics
+    r.add<MenuUpdate>();
+    r.add<CodeUpdate>();
+    r.add<Clipboard>();
+    r.add<CodeLabel>();
+    r.add<RateApp>();
+    r.add<Reader>();
 }

@@ -302,6 +302,12 @@ TypeBuilder<T>& TypeBuilder<T>::field(std::string name, M T::*member) {
         f.remap = [member](Component& c, const RefMap& m) { RefKind<M>::remap(static_cast<T&>(c).*member, m); };
         f.dropRefs = [member](Component& c) { static_cast<T&>(c).*member = M{}; };
     }
+    // A field named like an inherited one hides it, as the member does in C++.
+    for (auto& existing : info_.fields)
+        if (existing.name == f.name) {
+            existing = std::move(f);
+            return *this;
+        }
     info_.fields.push_back(std::move(f));
     return *this;
 }

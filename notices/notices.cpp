@@ -1,0 +1,110 @@
+#include "notices/notices.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "app/app_run.h"
+#include "app/game_asset.h"
+
+namespace {
+
+void show(engine::Component& c, bool visible) {
+    if (c.object()) c.object()->setActive(visible);
+}
+
+// The app version stored with a dismissal.
+float appVersion() { return GameAsset::i ? GameAsset::i->version : AppRun::current().settings().appVersion; }
+
+}  // namespace
+
+// ---- MenuUpdate ----
+
+void MenuUpdate::describe(engine::TypeBuilder<MenuUpdate>& t) { t.op("XClique", &MenuUpdate::XClique); }
+
+void MenuUpdate::start() { show(*this, !AppRun::current().store().hasKey(kDismissedKey)); }
+
+void MenuUpdate::XClique() {
+    AppRun::current().store().setFloat(kDismissedKey, appVersion());
+    show(*this, false);
+}
+
+// ---- CodeUpdate ----
+
+void CodeUpdate::describe(engine::TypeBuilder<CodeUpdate>& t) { t.op("XCliqueCode", &CodeUpdate::XCliqueCode); }
+
+bool CodeUpdate::inPromotionWeek(const engine::LocalDate& d) {
+    return d.year == 2021 && d.month == 1 && d.day >= 17 && d.day <= 23;
+}
+
+void CodeUpdate::start() {
+    if (AppRun::current().store().hasKey(kDismissedKey)) {
+        show(*this, false);
+        return;
+    }
+    const engine::Clock* clock = world().platform().clock;
+    show(*this, clock && inPromotionWeek(clock->today()));
+}
+
+void CodeUpdate::XCliqueCode() {
+    AppRun::current().store().setFloat(kDismissedKey, appVersion());
+    show(*this, false);
+}
+
+// ---- Clipboard ----
+
+void Clipboard::describe(engine::TypeBuilder<Clipboard>& t) {
+    t.op("CopyCode1", &Clipboard::CopyCode1).op("CopyCode2", &Clipboard::CopyCode2);
+}
+
+void Clipboard::CopyCode1() { copy(AppRun::current().settings().promotionalCode1); }
+void Clipboard::CopyCode2() { copy(AppRun::current().settings().promotionalCode2); }
+
+void Clipboard::copy(const std::string& code) {
+    // An unset code would only wipe what the player had copied.
+    if (code.empty()) {
+        world().log("Promotional code is not set; nothing copied");
+        return;
+    }
+    if (auto* system = world().platform().system) system->setClipboard(code);
+}
+
+// ---- CodeLabel ----
+
+void CodeLabel::describe(engine::TypeBuilder<CodeLabel>& t) { t.field("code", &CodeLabel::code); }
+
+void CodeLabel::awake() {
+    const Settings& s = AppRun::current().settings();
+    if (auto text = get<engine::Text>()) text->setText(code == 2 ? s.promotionalCode2 : s.promotionalCode1);
+}
+
+// ---- RateApp ----
+
+void RateApp::describe(engine::TypeBuilder<RateApp>& t) {
+    t.op("clickRate", &RateApp::clickRate)
+        .op("ClickPrivacyPolicy", &RateApp::ClickPrivacyPolicy)
+        .op("ClickRedeem", &RateApp::ClickRedeem);
+}
+
+void RateApp::clickRate() { open("storePageUrl", AppRun::current().settings().storePageUrl); }
+void RateApp::ClickPrivacyPolicy() { open("privacyPolicyUrl", AppRun::current().settings().privacyPolicyUrl); }
+void RateApp::ClickRedeem() { open("codeRedemptionUrl", AppRun::current().settings().codeRedemptionUrl); }
+
+bool RateApp::isHttps(const std::string& url) {
+    static constexpr std::string_view scheme = "https://";
+    if (url.size() <= scheme.size()) return false;
+    for (std::size_t k = 0; k < scheme.size(); ++k)
+        if (std::tolower(static_cast<unsigned char>(url[k])) != scheme[k]) return false;
+    // No spaces or control characters: the address goes to the browser as it stands.
+    return std::none_of(url.begin(), url.end(), [](char ch) {
+        auto u = static_cast<unsigned char>(ch);
+        return u <= 0x20 || u == 0x7f;
+    });
+}
+
+void RateApp::open(const char* setting, const std::string& url) {
+    if (!isHttps(url)) {
+        world().log(std::string("Address not opened, ") + setting + " is not an https address: \"" + url + "\"");
+        return;
+    }
+    if (auto* system = world().platform().system) system->openUrl(url);
+}
