@@ -9,12 +9,19 @@
 #include "board/panel_day.h"
 #include "board/panel_editing.h"
 #include "board/scroll_aids.h"
+#include "browsers/change_order.h"
+#include "browsers/character_panel.h"
+#include "browsers/material_panel.h"
+#include "browsers/weapon_panel.h"
 #include "engine/ui.h"
 #include "navigation/menu_manager.h"
 #include "navigation/view_behaviours.h"
 #include "notices/notices.h"
 #include "notices/reader.h"
+#include "planning/material_lookup.h"
+#include "planning/menu_configurations.h"
 #include "planning/object_selection.h"
+#include "sound/sound.h"
 
 void registerAllComponents() {
     auto& r = engine::TypeRegistry::instance();
@@ -40,6 +47,27 @@ void registerAllComponents() {
     r.add<AdjustQuantity>();
     // Planning
     r.add<ObjectSelection>();
+    r.add<MenuConfigurations>();
+    r.add<DisableWhileSelectionListEmpty>();
+    r.add<CharacterSelectionMenu>();
+    r.add<FindMaterialForCharacter>();
+    r.add<WeaponSelectionMenu>();
+    r.add<FindMaterialForWeapon>();
+    // Catalogue browsers
+    r.add<CharacterPanel>();
+    r.add<CharacterPanelConstructor>();
+    r.add<CharacterShowcasePanelConstructor>();
+    r.add<WeaponPanel>();
+    r.add<WeaponPanelConstrutor>();
+    r.add<WeaponShowcasePanelConstructor>();
+    r.add<MaterialPanel>();
+    r.add<MaterialPanelConstructor>();
+    r.add<MaterialMenu>();
+    r.add<ChangeOrder>();
+    // Sound
+    r.add<Sound>();
+    r.add<SoundSwitch>();
+    r.add<SimpleSound>();
     // Navigation
     r.add<MenuManager>();
     r.add<AdaptiveScroll>();

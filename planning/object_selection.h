@@ -19,4 +19,11 @@ public:
     std::shared_ptr<GameWeapon> gameWeapon;
     bool selectionAuthorized = false;
     bool justGotClicked = false;
+
+    // A tap on the card; what it means depends on the current menu.
+    void ClickedOnObjet();
+
+private:
+    // Selects or deselects a material card; a portrait is given on selecting only.
+    void toggle(const engine::Picture* portrait, bool withPortrait);
 };
