@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds both hosts and runs every test: the native
 # tests (CTest), the web renderer's tests and the browser tests (Chromium).
+# Every stage runs even when an earlier one failed (a browser run needs its
+# build); the exit status is non-zero when any stage failed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib.sh
@@ -9,24 +11,49 @@ fp_install g++ cmake make python3 pkg-config googletest libgtest-dev libbenchmar
   nlohmann-json3-dev emscripten chromium nodejs npm
 
 jobs="$(nproc)"
+failed=()
 
-echo "== native host"
-cmake -S . -B build/native
-cmake --build build/native -j"$jobs"
-ctest --test-dir build/native --output-on-failure -j"$jobs"
+# Runs a stage; its commands are chained with && because set -e does not
+# apply inside a tested function.
+stage() {
+  local name="$1"
+  shift
+  echo "== $name"
+  if "$@"; then return 0; fi
+  echo "== $name: FAILED"
+  failed+=("$name")
+  return 1
+}
 
-echo "== web renderer (native build)"
-cmake -S hosts/web/tests -B build/native-web-helper
-cmake --build build/native-web-helper -j"$jobs"
-ctest --test-dir build/native-web-helper --output-on-failure
+native_tests() {
+  cmake -S . -B build/native &&
+    cmake --build build/native -j"$jobs" &&
+    ctest --test-dir build/native --output-on-failure -j"$jobs"
+}
 
-echo "== web host"
-fp_build_web
+renderer_tests() {
+  cmake -S hosts/web/tests -B build/native-web-helper &&
+    cmake --build build/native-web-helper -j"$jobs" &&
+    ctest --test-dir build/native-web-helper --output-on-failure
+}
 
-echo "== browser tests"
-# npm ci only when the lock file changed since the last install.
-if ! cmp -s tests/browser/package-lock.json tests/browser/node_modules/.fp-installed-lock 2>/dev/null; then
-  (cd tests/browser && npm ci --no-audit --no-fund)
-  cp tests/browser/package-lock.json tests/browser/node_modules/.fp-installed-lock
+browser_tests() {
+  # npm ci only when the lock file changed since the last install.
+  if ! cmp -s tests/browser/package-lock.json tests/browser/node_modules/.fp-installed-lock; then
+    (cd tests/browser && npm ci --no-audit --no-fund) &&
+      cp tests/browser/package-lock.json tests/browser/node_modules/.fp-installed-lock || return 1
+  fi
+  node --test --test-concurrency=1 tests/browser/
+}
+
+stage "native host" native_tests || true
+stage "web renderer" renderer_tests || true
+if stage "web host build" fp_build_web; then
+  stage "browser tests" browser_tests || true
 fi
-node --test --test-concurrency=1 tests/browser/
+
+if [ "${#failed[@]}" -gt 0 ]; then
+  echo "Failed: ${failed[*]}"
+  exit 1
+fi
+echo "All tests passed."

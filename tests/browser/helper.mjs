@@ -191,9 +191,14 @@ export class App {
 //   storage: localStorage entries in place before the app starts (first load only)
 //   date:    the local date and time the page sees (Date is fixed; frames run)
 //   seed:    seeds the page's random numbers
+//   frameSeconds: each frame advances the app's frame clock by this much,
+//            instead of the real elapsed time (delays then take a known number of frames)
 //   viewport, hasTouch, isMobile: the screen (a phone by default)
 // Closed after the test t.
-export async function openApp(t, { storage, date, seed, viewport = PHONE, hasTouch = true, isMobile = true, wait = true } = {}) {
+export async function openApp(
+  t,
+  { storage, date, seed, frameSeconds, viewport = PHONE, hasTouch = true, isMobile = true, wait = true } = {},
+) {
   const { server, browser } = await session();
   const context = await browser.newContext({ viewport, hasTouch, isMobile, deviceScaleFactor: 2 });
   const page = await context.newPage();
@@ -208,6 +213,7 @@ export async function openApp(t, { storage, date, seed, viewport = PHONE, hasTou
     }, storage);
   }
   if (seed !== undefined) await page.addInitScript((s) => (window.fpRandomSeed = s), seed);
+  if (frameSeconds !== undefined) await page.addInitScript((s) => (window.fpFrameSeconds = s), frameSeconds);
   if (date !== undefined) await page.clock.setFixedTime(new Date(date));
   await page.goto(server.url);
   if (wait) await app.ready();

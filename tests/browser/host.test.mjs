@@ -4,6 +4,9 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { byName, openApp, pageTree } from './helper.mjs';
 
+// Both notices dismissed, so that no overlay covers the board.
+const noNotices = { versionkaldrun14: 'f:1.5', Code2: 'f:1.5' };
+
 // The nodes of a tree, parents before children (the page's document order).
 function flatten(nodes, out = []) {
   for (const n of nodes) {
@@ -18,7 +21,7 @@ async function assertMirrors(app, when) {
 }
 
 test('the app starts to the board and the page mirrors its screen objects', async (t) => {
-  const app = await openApp(t);
+  const app = await openApp(t, { storage: noNotices });
   assert.ok(await app.shown('DefaultMenu'), 'the board is shown');
   assert.ok(await app.shown('AddButton'), 'the add button is shown');
   assert.equal(await app.shown('SelectionMenu'), false, 'other menus are hidden');
@@ -80,7 +83,7 @@ test('a frame in which nothing changes writes nothing to the page', async (t) =>
 });
 
 test('taps and the back key reach the app, and the page follows', async (t) => {
-  const app = await openApp(t);
+  const app = await openApp(t, { storage: noNotices });
   const backs = [
     ['Escape', () => app.back()],
     ['the back gesture', () => app.backGesture()],
@@ -110,7 +113,7 @@ test('stored values survive a reload under their own key names', async (t) => {
 });
 
 test('hiding the page pauses the app, which saves', async (t) => {
-  const app = await openApp(t);
+  const app = await openApp(t, { storage: noNotices });
   assert.equal((await app.storage()).nbPanelCreatedKey, undefined, 'nothing saved the batch counter yet');
   await app.page.evaluate(() => {
     Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
@@ -122,7 +125,7 @@ test('hiding the page pauses the app, which saves', async (t) => {
 
 test('scrolling reaches the scroll view, and the app scrolls the page', async (t) => {
   // A short screen, so the board's sections overflow it.
-  const app = await openApp(t, { viewport: { width: 390, height: 240 } });
+  const app = await openApp(t, { storage: noNotices, viewport: { width: 390, height: 240 } });
   const board = app.page.locator(byName('BoardScroll'));
   const boardView = async () => flatten(await app.rawTree()).find((o) => o.name === 'BoardScroll');
   const max = await board.evaluate((el) => el.scrollHeight - el.clientHeight);

@@ -138,9 +138,11 @@ async function boot() {
   });
 
   // ---- the frame loop ----
+  // Real elapsed time; a test may fix the step (window.fpFrameSeconds) to count frames exactly.
+  const fixedStep = typeof window.fpFrameSeconds === 'number' ? window.fpFrameSeconds : null;
   let last = performance.now();
   function tick(now) {
-    const seconds = Math.max(0, (now - last) / 1000);
+    const seconds = fixedStep ?? Math.max(0, (now - last) / 1000);
     last = now;
     if (measureDue) measure();
     const held = escapeDown || backPulse;
