@@ -1,0 +1,87 @@
+// The spine in a real browser: start-up, menus and the back key, the tutorial,
+// counters across reloads and the full reset.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { openApp } from './helper.mjs';
+
+// The update notice is dismissed, so that it does not cover the board.
+const dismissed = { versionkaldrun14: 'f:1.5' };
+
+test('launches are counted and survive reloads', async (t) => {
+  const app = await openApp(t, { storage: dismissed });
+  assert.ok(await app.shown('DefaultMenu'));
+  assert.ok(await app.shown('AddButton'));
+  assert.equal((await app.storage()).nbTimeOpened, 'i:1');
+  await app.reload();
+  assert.equal((await app.storage()).nbTimeOpened, 'i:2');
+  assert.ok(await app.shown('DefaultMenu'));
+  app.assertNoErrors();
+});
+
+test('menus open by taps, the delayed switch waits, and the back key walks back', async (t) => {
+  const app = await openApp(t, { storage: dismissed });
+  await app.tap('AddButton');
+  assert.ok(await app.shown('SelectionMenu'));
+  assert.equal(await app.shown('AddButton'), false, 'the add button shows only on the board');
+
+  // The material menu opens 0.4 s after the tap; until then the hub stays.
+  const opened = app.page.evaluate(
+    () =>
+      new Promise((resolve) => {
+        const start = performance.now();
+        const hub = document.querySelector('[data-name="SelectionMenu"]');
+        const check = () => {
+          const menu = document.querySelector('[data-name="MaterialMenu"]');
+          if (menu && menu.checkVisibility()) resolve({ after: performance.now() - start, hubShown: hub.checkVisibility() });
+          else requestAnimationFrame(check);
+        };
+        check();
+      }),
+  );
+  await app.locator('PickMaterials').tap();
+  const { after, hubShown } = await opened;
+  assert.ok(after >= 400, `opened ${after} ms after the tap`);
+  assert.equal(hubShown, false, 'the hub is hidden when the menu opens');
+
+  await app.back();
+  assert.ok(await app.shown('SelectionMenu'));
+  await app.back();
+  assert.ok(await app.shown('DefaultMenu'));
+  assert.ok(await app.shown('AddButton'));
+  app.assertNoErrors();
+});
+
+test('the tutorial shows for the first batch only', async (t) => {
+  // A stored empty list: the restore counts a batch found at 0.
+  const app = await openApp(t, { storage: { ...dismissed, materialListSave: 'l:[]' } });
+  assert.ok(await app.shown('TutoMenu'));
+  await app.tap('CloseTuto');
+  assert.equal(await app.shown('TutoMenu'), false);
+  assert.equal((await app.storage()).nbPanelCreatedKey, 'i:1');
+  await app.reload();
+  assert.equal(await app.shown('TutoMenu'), false);
+  app.assertNoErrors();
+});
+
+test('the full reset erases everything and starts afresh', async (t) => {
+  const app = await openApp(t, { storage: { ...dismissed, nbTimeOpened: 'i:41', SoundSwitch: 'b:1' } });
+  assert.equal((await app.storage()).nbTimeOpened, 'i:42');
+  await app.tap('ResetButton');
+  await app.tap('Confirm', { index: await confirmIndex(app, 'ResetConfirm') });
+  await app.waitShown('DefaultMenu');
+  await app.frames(3);
+  const stored = await app.storage();
+  assert.equal(stored.nbTimeOpened, 'i:1', 'a fresh launch after the reset');
+  assert.equal(stored.SoundSwitch, undefined);
+  assert.equal(stored.versionkaldrun14, undefined);
+  assert.ok(await app.shown('UpdateNotice'), 'notices behave as on a first run');
+  app.assertNoErrors();
+});
+
+// Index of the Confirm button that belongs to the named dialog.
+async function confirmIndex(app, dialog) {
+  return app.page.evaluate((dialog) => {
+    const all = [...document.querySelectorAll('[data-name="Confirm"]')];
+    return all.findIndex((el) => el.closest(`[data-name="${dialog}"]`));
+  }, dialog);
+}
