@@ -161,12 +161,19 @@ export class App {
     return this.page.evaluate(() => window.fpHost.inspect());
   }
 
-  // What the host recorded: links opened, clipboard, notices, sounds, log lines.
+  // What the host recorded: links opened, clipboard, notices, sounds, log
+  // lines, frame counts, runs, and the audio state ('locked' before a gesture).
   async record() {
     return this.page.evaluate(() => {
       const { opened, clipboard, keyboards, notices, sounds, log, frames, writes, runs } = window.fpHost;
-      return { opened, clipboard, keyboards, notices, sounds, log, frames, writes, runs };
+      const audio = window.fpHost.audioState();
+      return { opened, clipboard, keyboards, notices, sounds, log, frames, writes, runs, audio };
     });
+  }
+
+  // A file in the app's home folder as text, or null.
+  async homeFile(name) {
+    return this.page.evaluate((n) => window.fpHost.homeFile(n), name);
   }
 
   async reload() {
@@ -191,16 +198,22 @@ export class App {
 //   storage: localStorage entries in place before the app starts (first load only)
 //   date:    the local date and time the page sees (Date is fixed; frames run)
 //   seed:    seeds the page's random numbers
+//   init:    a function (or script) run in the page before it starts, after the storage is set
 //   frameSeconds: each frame advances the app's frame clock by this much,
 //            instead of the real elapsed time (delays then take a known number of frames)
 //   viewport, hasTouch, isMobile: the screen (a phone by default)
 // Closed after the test t.
 export async function openApp(
   t,
-  { storage, date, seed, frameSeconds, viewport = PHONE, hasTouch = true, isMobile = true, wait = true } = {},
+  { storage, date, seed, init, frameSeconds, viewport = PHONE, hasTouch = true, isMobile = true, wait = true } = {},
 ) {
   const { server, browser } = await session();
   const context = await browser.newContext({ viewport, hasTouch, isMobile, deviceScaleFactor: 2 });
+  // Nothing leaves the machine: requests to anywhere but the test server fail.
+  await context.route(
+    (url) => !url.href.startsWith(server.url),
+    (route) => route.abort(),
+  );
   const page = await context.newPage();
   const app = new App(context, page, server.url);
   if (t) t.after(() => app.close());
@@ -212,6 +225,7 @@ export async function openApp(
       for (const [k, v] of Object.entries(entries)) localStorage.setItem(k, v);
     }, storage);
   }
+  if (init) await page.addInitScript(init);
   if (seed !== undefined) await page.addInitScript((s) => (window.fpRandomSeed = s), seed);
   if (frameSeconds !== undefined) await page.addInitScript((s) => (window.fpFrameSeconds = s), frameSeconds);
   if (date !== undefined) await page.clock.setFixedTime(new Date(date));

@@ -227,6 +227,14 @@ async function boot() {
 
   // The C++ tree as JSON, for tests comparing it with the page.
   record.inspect = () => JSON.parse(M.UTF8ToString(M._fp_inspect()));
+  // A file of the home folder as text, or null.
+  record.homeFile = (name) => {
+    try {
+      return M.FS.readFile(`${HOME}/${name}`, { encoding: 'utf8' });
+    } catch {
+      return null;
+    }
+  };
   record.ready = true;
   requestAnimationFrame(tick);
 }

@@ -92,6 +92,8 @@ export function createServices({ record, root, toastLayer }) {
   const collator = new Intl.Collator();
   const sounds = new Sounds(record);
   let module = null;
+  // 'locked' until the first user gesture, then the audio context's state.
+  record.audioState = () => (sounds.ctx ? sounds.ctx.state : 'locked');
 
   return {
     attach(m) {
