@@ -1,10 +1,18 @@
 #include "hosts/native/native_host.h"
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <stdexcept>
 
 #include "engine/ui.h"
 
-NativeHost::NativeHost(std::string dataDir) : dataDir_(std::move(dataDir)) {}
+NativeHost::NativeHost(std::string dataDir) : dataDir_(std::move(dataDir)) {
+    // Files the app writes (the diagnostic export) go to a folder of this process, not the user's home.
+    auto home = std::filesystem::temp_directory_path() / ("farm-planner-home-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(home);
+    system.home = home.string();
+}
 
 NativeHost::~NativeHost() { app_.reset(); }
 

@@ -130,9 +130,14 @@ TEST_F(MenuTest, DisclaimerHidesWithTheNextSwitchAndClosingShowsNothingElse) {
     EXPECT_EQ(shownMenus(host), Names{"SelectionMenu"});
 
     mm().LoadDisclaimerMenu();
-    host.tap("DisclaimerMenu/Card/CloseDisclaimer");
+    mm().CloseDisclaimerMenu();
     EXPECT_EQ(shownMenus(host), Names{});
     EXPECT_EQ(current(), "DisclaimerMenu");
+
+    // The screen's close control does not leave the player on an empty screen.
+    mm().LoadDisclaimerMenu();
+    host.tap("DisclaimerMenu/Card/CloseDisclaimer");
+    EXPECT_EQ(shownMenus(host), Names{"DefaultMenu"});
 }
 
 TEST_F(MenuTest, TutorialStaysOverEverySwitchUntilClosed) {
