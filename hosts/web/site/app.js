@@ -16,6 +16,8 @@ const record = {
   error: null,
   frames: 0,   // frames stepped
   writes: 0,   // frames that changed the page
+  applyMs: 0,  // time the last write took in JavaScript (DOM work, before layout)
+  applyWords: 0,
   runs: 0,     // runs started (a quit starts a new one)
   log: [],
   opened: [],
@@ -84,7 +86,10 @@ async function boot() {
     const base = ptr >>> 2;
     const words = h32.subarray(h32[base] >>> 2, (h32[base] >>> 2) + h32[base + 1]);
     const bytes = M.HEAPU8.subarray(h32[base + 2], h32[base + 2] + h32[base + 3]);
+    const t0 = performance.now();
     renderer.apply(words, bytes.length ? decoder.decode(bytes) : '');
+    record.applyMs = performance.now() - t0;
+    record.applyWords = words.length;
     record.writes++;
     record.runs = renderer.runs;
     return true;
@@ -147,7 +152,9 @@ async function boot() {
     if (measureDue) measure();
     const held = escapeDown || backPulse;
     backPulse = false;
+    const t0 = performance.now();
     const ptr = M._fp_frame(seconds, held ? 1 : 0);
+    record.frameMs = performance.now() - t0;  // C++: the step and the encoding
     record.frames++;
     if (apply(ptr)) measureDue = true;
     requestAnimationFrame(tick);
