@@ -3,6 +3,7 @@
 #include "app/game_asset.h"
 #include "board/panel.h"
 #include "board/confirm_dialog.h"
+#include "board/empty_hint.h"
 #include "board/info_view.h"
 #include "board/open_panel.h"
 #include "board/panel_constructor.h"
@@ -39,6 +40,7 @@ void registerAllComponents() {
     r.add<disappearOnScoll>();
     r.add<jumpto>();
     r.add<ConfirmDialog>();
+    r.add<EmptyBoardHint>();
     r.add<PanelSlider>();
     r.add<TextEdit>();
     r.add<UpdateText>();

@@ -118,7 +118,7 @@ test('delete-all asks first, then empties the board for good', async (t) => {
   await app.tap('edit');
   await app.page.locator('[data-name="DeleteAllConfirm"] [data-name="Confirm"]').tap();
   await app.frames(2);
-  const headers = ['BossMaterial', 'TempleMaterial', 'LocalSpecialtyMaterial', 'MonsterMaterial'];
+  const headers = ['EmptyHint', 'BossMaterial', 'TempleMaterial', 'LocalSpecialtyMaterial', 'MonsterMaterial'];
   assert.deepEqual(await boardLines(app), headers);
   assert.deepEqual(await dayList(app, 'Wednesday'), { shown: false, names: [] });
   const stored = await app.storage();

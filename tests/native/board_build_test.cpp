@@ -37,11 +37,11 @@ struct BoardBuild : ::testing::Test {
         host.frame();
     }
 
-    // The board's children: header names, and the material name of each panel.
+    // The board's shown children: header names, and the material name of each panel.
     Names board() {
         Names out;
         for (auto& c : ga().VerticalLayout->children()) {
-            if (c->pendingDestroy()) continue;
+            if (c->pendingDestroy() || !c->activeSelf()) continue;
             auto p = c->get<Panel>();
             out.push_back(p ? p->material->materialName : c->name());
         }
@@ -191,11 +191,13 @@ TEST_F(BoardBuild, BatchCreationCopiesEachSelectedMaterialAndCountsOneBatch) {
 
 TEST_F(BoardBuild, EmptyAndSingleSelections) {
     track({});
+    EXPECT_TRUE(host.shown("EmptyHint"));
     EXPECT_TRUE(ga().savedMaterialList.empty());
     EXPECT_TRUE(ga().panelList.empty());
     EXPECT_EQ(host.app().store().getList("materialListSave")->size(), 0u);
     EXPECT_EQ(ga().nbPanelCreated, 1);
     track({"CallaLily"});
+    EXPECT_FALSE(host.shown("EmptyHint"));
     EXPECT_EQ(ga().savedMaterialList.size(), 1u);
     EXPECT_EQ(ga().nbPanelCreated, 2);
 }
@@ -251,8 +253,8 @@ TEST_F(BoardBuild, AStoredEmptyListBuildsNothingButCountsABatch) {
     host.store.values["nbPanelCreatedKey"] = "i:4";
     host.launch();
     EXPECT_TRUE(ga().panelList.empty());
-    EXPECT_EQ(board(), (Names{"BossMaterial", "TempleMaterial", "LocalSpecialtyMaterial", "MonsterMaterial",
-                              "WeeklySection"}));
+    EXPECT_EQ(board(), (Names{"EmptyHint", "BossMaterial", "TempleMaterial", "LocalSpecialtyMaterial",
+                              "MonsterMaterial", "WeeklySection"}));
     EXPECT_TRUE(shownDays().empty());
     EXPECT_EQ(ga().nbPanelCreated, 5);
     EXPECT_FALSE(host.shown("TutoMenu"));

@@ -37,10 +37,11 @@ struct BoardRebuild : ::testing::Test {
         host.frame();
     }
 
-    // The board after the frame: header names and "name: have / need" per panel.
+    // The board's shown children after the frame: header names and "name: have / need" per panel.
     Names board() {
         Names out;
         for (auto& c : ga().VerticalLayout->children()) {
+            if (!c->activeSelf()) continue;
             auto p = c->get<Panel>();
             out.push_back(p ? p->material->materialName + ": " + p->quantity->text() : c->name());
         }
@@ -124,8 +125,8 @@ TEST_F(BoardRebuild, DeleteAllEmptiesTheBoardAndTheStoredLists) {
     EXPECT_EQ(host.app().store().getList("panelListSave")->size(), 0u);
     EXPECT_TRUE(ga().savedMaterialList.empty());
     EXPECT_TRUE(ga().panelList.empty());
-    EXPECT_EQ(board(), (Names{"BossMaterial", "TempleMaterial", "LocalSpecialtyMaterial", "MonsterMaterial",
-                              "WeeklySection"}));
+    EXPECT_EQ(board(), (Names{"EmptyHint", "BossMaterial", "TempleMaterial", "LocalSpecialtyMaterial",
+                              "MonsterMaterial", "WeeklySection"}));
     EXPECT_EQ(dayPanels(), 0u);
     EXPECT_EQ(shownWrappers(), 0);
     EXPECT_EQ(ga().nbTimeOpened, opened);
@@ -152,7 +153,7 @@ TEST_F(BoardRebuild, ClearingTheBoardAsksFirst) {
     host.tap("DeleteAllConfirm/Card/Actions/Confirm");
     EXPECT_FALSE(host.shown("DeleteAllConfirm"));
     EXPECT_TRUE(ga().savedMaterialList.empty());
-    EXPECT_EQ(board().size(), 5u);
+    EXPECT_EQ(board().size(), 6u);  // the headers and the hint
     EXPECT_TRUE(host.shown("DefaultMenu"));
 }
 
@@ -171,5 +172,5 @@ TEST_F(BoardRebuild, TheFullResetAsksFirst) {
     EXPECT_EQ(host.runs(), 2);
     EXPECT_FALSE(host.app().store().hasKey("SoundSwitch"));
     EXPECT_TRUE(GameAsset::i->panelList.empty());
-    EXPECT_EQ(board().size(), 5u);
+    EXPECT_EQ(board().size(), 6u);
 }
