@@ -64,9 +64,9 @@ struct WebHost {
     }
 
     // Quit notifications, then a fresh run on the same page.
-    void restart() {
+    bool restart() {
         if (app) app->world().quit();
-        launch();
+        return launch();
     }
 
     engine::ScreenObject* object(std::uint32_t handle) const {
@@ -131,15 +131,16 @@ EMSCRIPTEN_KEEPALIVE int fp_start() { return host()->launch() ? 1 : 0; }
 EMSCRIPTEN_KEEPALIVE const char* fp_error() { return host()->error.c_str(); }
 
 // One frame of `seconds`, with the back key's state. Returns the address of
-// four words (commands, word count, strings, byte count) or 0 when the page
-// needs no change.
-EMSCRIPTEN_KEEPALIVE std::uint32_t* fp_frame(double seconds, int backHeld) {
+// four words (commands, word count, strings, byte count), 0 when the page
+// needs no change, or 1 when there is no run (a new run failed to start;
+// fp_error() says why).
+EMSCRIPTEN_KEEPALIVE std::uintptr_t fp_frame(double seconds, int backHeld) {
     WebHost* h = host();
-    if (!h->app) return nullptr;
+    if (!h->app) return 1;
     h->system.backHeld = backHeld != 0;
     guarded("frame", [&] { h->app->frame(seconds); });
-    if (h->system.quitRequested) h->restart();
-    return h->encode();
+    if (h->system.quitRequested && !h->restart()) return 1;
+    return reinterpret_cast<std::uintptr_t>(h->encode());
 }
 
 // The stream of the run's current state as a whole (after a restart by the page).

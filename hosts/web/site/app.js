@@ -149,14 +149,22 @@ async function boot() {
   function tick(now) {
     const seconds = fixedStep ?? Math.max(0, (now - last) / 1000);
     last = now;
-    if (measureDue) measure();
-    const held = escapeDown || backPulse;
-    backPulse = false;
-    const t0 = performance.now();
-    const ptr = M._fp_frame(seconds, held ? 1 : 0);
-    record.frameMs = performance.now() - t0;  // C++: the step and the encoding
-    record.frames++;
-    if (apply(ptr)) measureDue = true;
+    try {
+      if (measureDue) measure();
+      const held = escapeDown || backPulse;
+      backPulse = false;
+      const t0 = performance.now();
+      const ptr = M._fp_frame(seconds, held ? 1 : 0);
+      record.frameMs = performance.now() - t0;  // C++: the step and the encoding
+      record.frames++;
+      if (ptr === 1) {
+        showError(M.UTF8ToString(M._fp_error()));
+        return;
+      }
+      if (apply(ptr)) measureDue = true;
+    } catch (e) {
+      console.error(`frame ${record.frames}: ${e && e.stack ? e.stack : e}`);
+    }
     requestAnimationFrame(tick);
   }
 
