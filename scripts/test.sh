@@ -43,7 +43,10 @@ browser_tests() {
     (cd tests/browser && npm ci --no-audit --no-fund) &&
       cp tests/browser/package-lock.json tests/browser/node_modules/.fp-installed-lock || return 1
   fi
-  node --test --test-concurrency=1 tests/browser/
+  # One test file at a time where node can be told (each file starts a browser).
+  local serial=()
+  if node --help | grep -q -- '--test-concurrency'; then serial=(--test-concurrency=1); fi
+  node --test "${serial[@]}" tests/browser/
 }
 
 stage "native host" native_tests || true

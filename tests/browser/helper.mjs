@@ -64,10 +64,11 @@ export function byName(name) {
 }
 
 export class App {
-  constructor(context, page, url) {
+  constructor(context, page, url, hasTouch = true) {
     this.context = context;
     this.page = page;
     this.url = url;
+    this.hasTouch = hasTouch;
     this.errors = [];  // uncaught page errors and console errors
     page.on('pageerror', (e) => this.errors.push(`page error: ${e.message}`));
     page.on('console', (m) => {
@@ -107,10 +108,13 @@ export class App {
     return index === undefined ? l : l.nth(index);
   }
 
-  // Taps (touch) the element of the object named `name` (the index-th when
-  // several share the name), then lets two frames draw the result.
+  // Taps the element of the object named `name` (the index-th when several
+  // share the name) with a finger, or clicks it on a screen without touch,
+  // then lets two frames draw the result.
   async tap(name, { index } = {}) {
-    await this.locator(name, index).tap();
+    const target = this.locator(name, index);
+    if (this.hasTouch) await target.tap();
+    else await target.click();
     await this.frames(2);
   }
 
@@ -215,7 +219,7 @@ export async function openApp(
     (route) => route.abort(),
   );
   const page = await context.newPage();
-  const app = new App(context, page, server.url);
+  const app = new App(context, page, server.url, hasTouch);
   if (t) t.after(() => app.close());
   if (storage) {
     await page.addInitScript((entries) => {
