@@ -1,14 +1,23 @@
 #include "board/open_panel.h"
 
+#include "app/app_run.h"
 #include "app/game_asset.h"
 #include "board/panel_constructor.h"
+#include "browsers/character_panel.h"
+#include "browsers/weapon_panel.h"
 #include "navigation/menu_manager.h"
+#include "planning/menu_configurations.h"
 
 void OpenPanel::describe(engine::TypeBuilder<OpenPanel>& t) {
     t.field("panelBouton", &OpenPanel::panelBouton)
         .field("SmallSelectCharacterWeaponMenu", &OpenPanel::SmallSelectCharacterWeaponMenu)
         .field("currentPanel", &OpenPanel::currentPanel)
-        .op("RedoPanelList", &OpenPanel::RedoPanelList);
+        .op("RedoPanelList", &OpenPanel::RedoPanelList)
+        .op("OpenMenu", &OpenPanel::OpenMenu)
+        .op("OpenPanelSelectWeapon", &OpenPanel::OpenPanelSelectWeapon)
+        .op("ClosePanelSelectWeapon", &OpenPanel::ClosePanelSelectWeapon)
+        .op("OpenMenuCharacter", &OpenPanel::OpenMenuCharacter)
+        .op("OpenMenuWeapon", &OpenPanel::OpenMenuWeapon);
 }
 
 void OpenPanel::RedoPanelList() {
@@ -31,4 +40,47 @@ void OpenPanel::RedoPanelList() {
     if (ga->GameMaster)
         if (auto pc = ga->GameMaster->get<PanelConstructor>()) pc->ReCreatePanelByList();
     if (MenuManager::i) MenuManager::i->LoadDefaultMenu();
+}
+
+void OpenPanel::OpenMenu() {
+    GameAsset* ga = GameAsset::i;
+    auto panel = get<Panel>();
+    if (!ga || !panel) return;
+    if (ga->nbTimeOpened < INT32_MAX) ga->nbTimeOpened += 1;
+    ga->selectedPanel = panel;
+    if (PanelConstructor::i) PanelConstructor::i->CreateInfoPanel(panel->material);
+    if (MenuManager::i) MenuManager::i->LoadPanelEditMenu();
+    AppRun::current().store().setInt(GameAsset::kTimesOpenedKey, ga->nbTimeOpened);
+}
+
+void OpenPanel::OpenPanelSelectWeapon() {
+    if (SmallSelectCharacterWeaponMenu) SmallSelectCharacterWeaponMenu->setActive(true);
+}
+
+void OpenPanel::ClosePanelSelectWeapon() {
+    if (SmallSelectCharacterWeaponMenu) SmallSelectCharacterWeaponMenu->setActive(false);
+}
+
+void OpenPanel::OpenMenuCharacter() {
+    GameAsset* ga = GameAsset::i;
+    MenuManager* mm = MenuManager::i;
+    if (!ga || !mm) return;
+    ga->selectedForSelectionCharacter = false;
+    ga->selectedPanel = currentPanel;
+    mm->LoadCharacterMenu();
+    if (CharacterPanelConstructor::i) CharacterPanelConstructor::i->CreateCharacterPanelByList();
+    if (mm->CharacterSelectionMenu)
+        if (auto config = mm->CharacterSelectionMenu->get<MenuConfigurations>())
+            config->menuForCharacterToAscendSelection = true;
+}
+
+void OpenPanel::OpenMenuWeapon() {
+    GameAsset* ga = GameAsset::i;
+    MenuManager* mm = MenuManager::i;
+    if (!ga || !mm) return;
+    ga->weaponPrefabIsToChangeObjectToAscend = true;
+    ga->selectedPanel = currentPanel;
+    mm->LoadWeaponSelectionMenu();
+    if (ga->object())
+        if (auto builder = ga->object()->get<WeaponPanelConstrutor>()) builder->CreateWeaponPanelByList();
 }

@@ -18,4 +18,12 @@ public:
     // Destroys every board panel and day panel, builds them again from
     // panelList and shows the board.
     void RedoPanelList();
+
+    // Opens the edit menu for the panel on this object.
+    void OpenMenu();
+    void OpenPanelSelectWeapon();
+    void ClosePanelSelectWeapon();
+    // Open the character menu or the weapon list to pick currentPanel's portrait.
+    void OpenMenuCharacter();
+    void OpenMenuWeapon();
 };

@@ -1,6 +1,7 @@
 #include "navigation/menu_manager.h"
 
 #include "app/game_asset.h"
+#include "board/open_panel.h"
 #include "planning/object_selection.h"
 
 MenuManager* MenuManager::i = nullptr;
@@ -194,7 +195,12 @@ void MenuManager::BackFromMenu() {
     if (m && m == WeaponInfoMenu) LoadWeaponSelectionMenu();
     else if (m && m == SelectionMenu) LoadDefaultMenu();
     else if (m && (m == MaterialMenu || m == WeaponSelectionMenu || m == CharacterSelectionMenu)) LoadSelectionMenu();
-    else if (m && m == PanelEditMenu) LoadDefaultMenu();
+    else if (m && m == PanelEditMenu) {
+        // Edits show on the board only after a rebuild, which ends on the board.
+        auto rebuild = GameAsset::i && GameAsset::i->GameMaster ? GameAsset::i->GameMaster->get<OpenPanel>() : nullptr;
+        if (rebuild) rebuild->RedoPanelList();
+        else LoadDefaultMenu();
+    }
 }
 
 void AdaptiveScroll::describe(engine::TypeBuilder<AdaptiveScroll>& t) {

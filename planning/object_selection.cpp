@@ -18,7 +18,8 @@ void ObjectSelection::describe(engine::TypeBuilder<ObjectSelection>& t) {
         .field("gameWeapon", &ObjectSelection::gameWeapon)
         .field("selectionAuthorized", &ObjectSelection::selectionAuthorized)
         .field("justGotClicked", &ObjectSelection::justGotClicked)
-        .op("ClickedOnObjet", &ObjectSelection::ClickedOnObjet);
+        .op("ClickedOnObjet", &ObjectSelection::ClickedOnObjet)
+        .op("CreateMaterialFromCraftedMaterial", &ObjectSelection::CreateMaterialFromCraftedMaterial);
 }
 
 namespace {
@@ -127,4 +128,16 @@ void ObjectSelection::ClickedOnObjet() {
         const engine::Picture* picture = ga->CharacterSelected ? ga->CharacterSelected->characterImage : nullptr;
         toggle(picture, ga->CharacterSelected != nullptr);
     }
+}
+
+void ObjectSelection::CreateMaterialFromCraftedMaterial() {
+    GameAsset* ga = GameAsset::i;
+    auto panel = get<Panel>();
+    if (!ga || !panel || !panel->material) return;
+    gameMaterial = panel->material->craftMaterial;
+    if (!gameMaterial) return;
+    ga->SelectedObjectList.push_back(self<ObjectSelection>());
+    if (ga->GameMaster)
+        if (auto pc = ga->GameMaster->get<PanelConstructor>()) pc->CreatePanelByListWithoutObjectToAscend();
+    if (MenuManager::i) MenuManager::i->LoadDefaultMenu();
 }

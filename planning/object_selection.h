@@ -22,6 +22,8 @@ public:
 
     // A tap on the card; what it means depends on the current menu.
     void ClickedOnObjet();
+    // Tracks what the material of the panel on this object is crafted from.
+    void CreateMaterialFromCraftedMaterial();
 
 private:
     // Selects or deselects a material card; a portrait is given on selecting only.
