@@ -7,8 +7,11 @@
 #include "board/panel.h"
 #include "board/panel_constructor.h"
 #include "board/panel_editing.h"
+#include "browsers/character_panel.h"
+#include "browsers/weapon_panel.h"
 #include "hosts/native/native_host.h"
 #include "navigation/menu_manager.h"
+#include "planning/object_selection.h"
 
 TEST(PanelEditing, TypedQuantitiesParseAsSigned32BitDecimals) {
     struct Case {
@@ -151,4 +154,138 @@ TEST_F(InfoViewTest, QuantitiesPortraitNameAndSlider) {
     ASSERT_FALSE(host.system.keyboards.empty());
     EXPECT_TRUE(host.system.keyboards.back().numberPad);
     EXPECT_FALSE(host.system.keyboards.back().autocorrection);
+}
+
+namespace {
+
+// A board with tracked materials, opened through the panels' own controls.
+struct EditFlowTest : ::testing::Test {
+    void SetUp() override {
+        host.store.values["versionkaldrun14"] = "f:1.5";
+        host.launch();
+    }
+    void track(const std::vector<std::string>& names) {
+        auto holder = host.world().create("Picks");
+        for (auto& n : names) {
+            auto entry = holder->add<ObjectSelection>();
+            entry->gameMaterial = host.app().catalogue().material(n);
+            ASSERT_TRUE(entry->gameMaterial) << n;
+            GameAsset::i->SelectedObjectList.push_back(entry);
+        }
+        PanelConstructor::i->CreatePanelByList();
+        MenuManager::i->LoadDefaultMenu();
+        host.world().destroy(holder.get());
+        host.frame();
+    }
+    // The board panel (on screen) of a tracked copy.
+    engine::ScreenObject& boardPanel(const std::shared_ptr<GameMaterial>& m) {
+        for (auto& c : host.require("VerticalLayout").children())
+            if (auto p = c->get<Panel>(); p && p->material == m && !c->pendingDestroy()) return *c;
+        throw std::runtime_error("no board panel");
+    }
+    void openEditor(const std::shared_ptr<GameMaterial>& m) { host.tap(*boardPanel(m).findChild("Open")); }
+    const std::string info = "PanelEditMenu/PanelInfo(Clone)/";
+    NativeHost host;
+};
+
+}  // namespace
+
+TEST_F(EditFlowTest, OpeningCountsAndSavesEachTime) {
+    track({"SlimeCondensate"});
+    auto m = GameAsset::i->savedMaterialList.at(0);
+    int before = GameAsset::i->nbTimeOpened;
+    openEditor(m);
+    EXPECT_TRUE(host.shown("PanelEditMenu"));
+    EXPECT_EQ(GameAsset::i->selectedPanel->object(), &boardPanel(m));
+    host.tap("PanelEditMenu/Back");
+    openEditor(m);
+    EXPECT_EQ(GameAsset::i->nbTimeOpened, before + 2);
+    EXPECT_EQ(host.app().store().getInt("nbTimeOpened"), before + 2);
+}
+
+TEST_F(EditFlowTest, EditsShowOnTheBoardAfterReturningByControlOrBackKey) {
+    track({"SlimeCondensate"});
+    auto m = GameAsset::i->savedMaterialList.at(0);
+    openEditor(m);
+    host.tap(info + "Have/Plus");
+    host.tap(info + "Have/Plus");
+    host.tap(info + "Need/Plus");
+    EXPECT_EQ(host.text(info + "Have/Value"), "2");
+    EXPECT_EQ(host.text(info + "Need/Value"), "3");
+    host.tap("PanelEditMenu/Back");
+    EXPECT_TRUE(host.shown("DefaultMenu"));
+    EXPECT_EQ(boardPanel(m).get<Panel>()->quantity->text(), "2 / 3");
+
+    openEditor(m);
+    host.tap(info + "Need/Minus");
+    host.system.backHeld = true;
+    host.frame();
+    host.system.backHeld = false;
+    host.frame();
+    EXPECT_TRUE(host.shown("DefaultMenu"));
+    EXPECT_EQ(boardPanel(m).get<Panel>()->quantity->text(), "2 / 2");
+}
+
+TEST_F(EditFlowTest, PortraitChangesThroughBothChoosers) {
+    track({"SlimeCondensate"});
+    auto m = GameAsset::i->savedMaterialList.at(0);
+    openEditor(m);
+    host.tap(info + "Goal/ChangeGoal");
+    EXPECT_TRUE(host.shown(info + "SmallSelectCharacterWeaponMenu"));
+    host.tap(info + "SmallSelectCharacterWeaponMenu/ChooseCharacter");
+    EXPECT_TRUE(host.shown("CharacterMenu"));
+    auto& layout = *GameAsset::i->CharacterLayout;
+    ASSERT_GT(layout.childCount(), 0u);
+    auto character = layout.child(0)->get<CharacterPanel>()->Character;
+    host.tap(*layout.child(0));
+    EXPECT_TRUE(host.shown("PanelEditMenu"));
+    ASSERT_EQ(m->objectToAscend, character->characterImage);
+    EXPECT_EQ(host.text(info + "Goal/GoalText/PortraitName"), m->objectToAscend->name);
+    EXPECT_TRUE(GameAsset::i->SelectedObjectList.empty());
+
+    host.tap(info + "Goal/ChangeGoal");
+    host.tap(info + "SmallSelectCharacterWeaponMenu/ChooseWeapon");
+    host.wait(0.5);
+    EXPECT_TRUE(host.shown("WeaponSelectionMenu"));
+    auto& weapons = *GameAsset::i->WeaponLayout;
+    host.wait(1.0);  // an animated build may still be adding cards
+    ASSERT_GT(weapons.childCount(), 0u);
+    auto weapon = weapons.child(0)->get<WeaponPanel>()->gameWeapon;
+    host.tap(*weapons.child(0));
+    EXPECT_TRUE(host.shown("PanelEditMenu"));
+    EXPECT_EQ(m->objectToAscend, weapon->weaponImage);
+    EXPECT_FALSE(GameAsset::i->weaponPrefabIsToChangeObjectToAscend);
+    host.tap("PanelEditMenu/Back");
+    EXPECT_EQ(boardPanel(m).get<Panel>()->objectToAscend->picture(), weapon->weaponImage);
+}
+
+TEST_F(EditFlowTest, DeletingRemovesThePanelFromTheBoardAndTheStore) {
+    track({"SlimeCondensate", "FirmArrowhead"});
+    auto keep = GameAsset::i->savedMaterialList.at(0);
+    auto gone = GameAsset::i->savedMaterialList.at(1);
+    openEditor(gone);
+    host.tap(info + "Delete");
+    EXPECT_TRUE(host.shown("DefaultMenu"));
+    ASSERT_EQ(GameAsset::i->savedMaterialList.size(), 1u);
+    EXPECT_EQ(GameAsset::i->savedMaterialList[0], keep);
+    EXPECT_EQ(host.app().store().getList("materialListSave")->size(), 1u);
+    EXPECT_NO_THROW(boardPanel(keep));
+    EXPECT_THROW(boardPanel(gone), std::runtime_error);
+    host.reopen();
+    EXPECT_EQ(GameAsset::i->savedMaterialList.size(), 1u);
+}
+
+TEST_F(EditFlowTest, TrackingTheIngredientAddsItWithTheEditPicture) {
+    track({"SlimeSecretions"});
+    auto m = GameAsset::i->savedMaterialList.at(0);
+    ASSERT_TRUE(m->craftMaterial);
+    openEditor(m);
+    host.tap(info + "Crafting/Recipe/TrackIngredient");
+    EXPECT_TRUE(host.shown("DefaultMenu"));
+    ASSERT_EQ(GameAsset::i->savedMaterialList.size(), 2u);
+    auto ingredient = GameAsset::i->savedMaterialList[1];
+    EXPECT_EQ(ingredient->materialName, m->craftMaterial->materialName);
+    EXPECT_EQ(ingredient->objectToAscend, GameAsset::i->editImage);
+    EXPECT_EQ(boardPanel(ingredient).get<Panel>()->quantity->text(), "0 / 1");
+    EXPECT_TRUE(GameAsset::i->SelectedObjectList.empty());
 }
