@@ -123,3 +123,26 @@ TEST_F(PlanningFlows, MaterialsPickedDirectlyFromTheCatalogue) {
     ASSERT_EQ(ga().savedMaterialList.size(), 3u);
     EXPECT_EQ(ga().savedMaterialList[2]->objectToAscend, picture("character/Lisa"));
 }
+
+TEST_F(PlanningFlows, ABoardPanelsGoalChangedThroughTheCharacterMenuAndTheWeaponList) {
+    track({"Cecilia"});
+    auto copy = ga().savedMaterialList.at(0);
+    const std::string info = "PanelEditMenu/PanelInfo(Clone)";
+    host.tap("VerticalLayout/panel(Clone)/Open");
+    host.tap(info + "/Goal/ChangeGoal");
+    host.tap(info + "/SmallSelectCharacterWeaponMenu/ChooseCharacter");
+    ASSERT_TRUE(host.shown("CharacterMenu"));
+    host.tap(characterIn(ga().CharacterLayout, "Venti"));
+    EXPECT_TRUE(host.shown("PanelEditMenu"));
+    EXPECT_EQ(copy->objectToAscend, picture("character/Venti"));
+
+    // As after an earlier goal list: the weapon cards take selection taps too.
+    master().get<WeaponPanelConstrutor>()->weaponPanel->get<ObjectSelection>()->selectionAuthorized = true;
+    host.tap(info + "/Goal/ChangeGoal");
+    tapBuilding(info + "/SmallSelectCharacterWeaponMenu/ChooseWeapon");
+    ASSERT_TRUE(host.shown("WeaponSelectionMenu"));
+    host.tap(weaponIn("AmosBow"));
+    EXPECT_TRUE(host.shown("PanelEditMenu"));
+    EXPECT_EQ(copy->objectToAscend, picture("weapon/AmosBow"));
+    EXPECT_EQ(trackedNames().size(), 1u);  // nothing tracked on the way
+}
