@@ -1,6 +1,7 @@
 // Starts the WebAssembly core, runs the frame loop and forwards the page's
 // events (taps, typing, scrolling, the back key, visibility) to it.
 import createFarmPlanner from './farm_planner.js';
+import { installExportSave } from './export.js';
 import { Kind, Renderer } from './renderer.js';
 import { createServices } from './services.js';
 
@@ -239,6 +240,9 @@ async function boot() {
     }
     apply(M._fp_render());
   });
+
+  // The export control also hands its file to the browser as a download.
+  installExportSave(M, root, HOME);
 
   // The C++ tree as JSON, for tests comparing it with the page.
   record.inspect = () => JSON.parse(M.UTF8ToString(M._fp_inspect()));
