@@ -18,7 +18,7 @@ import { chromium } from 'playwright-core';
 import { serve } from '../../scripts/serve.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-export const SITE = path.resolve(here, '../../build/web/site');
+export const SITE = process.env.FP_SITE ? path.resolve(process.env.FP_SITE) : path.resolve(here, '../../build/web/site');
 export const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
 export const PHONE = { width: 390, height: 844 };
 

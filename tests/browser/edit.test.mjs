@@ -1,0 +1,97 @@
+// Editing a tracked material in a real browser: the steppers, a typed
+// quantity, the portrait chooser, tracking the ingredient and deleting, all
+// visible on the board after going back.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { openApp } from './helper.mjs';
+import { material, storedBoard, tracked } from './board-fixtures.mjs';
+
+const INFO = '[data-name="PanelEditMenu"] [data-name="PanelInfo(Clone)"]';
+
+// The board panel showing the named material.
+function boardPanel(app, materialName) {
+  return app.page
+    .locator('[data-name="VerticalLayout"] > [data-name="panel(Clone)"]')
+    .filter({ has: app.page.locator(`[data-name="MaterialName"]:text-is("${materialName}")`) });
+}
+
+async function infoTap(app, path) {
+  const selector = [INFO, ...path.map((n) => `[data-name="${n}"]`)].join(' ');
+  await app.page.locator(selector).first().tap();
+  await app.frames(2);
+}
+
+async function infoText(app, path) {
+  const selector = [INFO, ...path.map((n) => `[data-name="${n}"]`)].join(' ');
+  return app.page.locator(selector).first().textContent();
+}
+
+test('a player edits a panel and sees every change on the board', async (t) => {
+  const secretions = material('SlimeSecretions').materialName;
+  const condensate = material('SlimeCondensate').materialName;
+  const app = await openApp(t, {
+    storage: storedBoard([tracked('SlimeSecretions', { have: 1, need: 4 }), tracked('TeachingsOfFreedom')]),
+  });
+  await boardPanel(app, secretions).locator('[data-name="Open"]').tap();
+  await app.frames(2);
+  assert.ok(await app.shown('PanelEditMenu'));
+  assert.equal(await infoText(app, ['Have', 'Value']), '1');
+  assert.equal(await infoText(app, ['Need', 'Value']), '4');
+  assert.equal(await infoText(app, ['Crafting', 'Count']), '3x');
+
+  await infoTap(app, ['Have', 'Plus']);
+  await infoTap(app, ['Need', 'Minus']);
+  await infoTap(app, ['Need', 'Minus']);
+  assert.equal(await infoText(app, ['Have', 'Value']), '2');
+  assert.equal(await infoText(app, ['Need', 'Value']), '2');
+
+  // A typed need: the number field takes digits and sets the value when done.
+  const needInput = app.page.locator(`${INFO} [data-name="Need"] [data-name="Input"]`);
+  assert.equal(await needInput.getAttribute('inputmode'), 'numeric');
+  await needInput.tap();
+  await needInput.fill(' 12 ');
+  await needInput.press('Enter');
+  await app.frames(2);
+  assert.equal(await infoText(app, ['Need', 'Value']), '12');
+
+  // The portrait, through the character chooser.
+  await infoTap(app, ['Goal', 'ChangeGoal']);
+  await infoTap(app, ['SmallSelectCharacterWeaponMenu', 'ChooseCharacter']);
+  await app.waitShown('CharacterMenu');
+  const card = app.page.locator('[data-name="CharacterLayout"] > *').first();
+  const characterName = await card.locator('[data-name="Name"]').first().textContent();
+  await card.tap();
+  await app.frames(2);
+  assert.ok(await app.shown('PanelEditMenu'));
+  assert.equal(await infoText(app, ['Goal', 'GoalText', 'PortraitName']), characterName);
+
+  // Back on the board: the rebuilt panel shows the new numbers and portrait.
+  await app.tap('Back');
+  assert.ok(await app.shown('DefaultMenu'));
+  const onBoard = boardPanel(app, secretions);
+  assert.equal(await onBoard.locator('[data-name="QuantityText"]').textContent(), '2 / 12');
+  assert.equal(await onBoard.locator('[data-name="Portrait"]').getAttribute('alt'), characterName);
+
+  // Tracking the ingredient adds its panel with the edit picture.
+  await onBoard.locator('[data-name="Open"]').tap();
+  await app.frames(2);
+  await infoTap(app, ['Crafting', 'TrackIngredient']);
+  assert.ok(await app.shown('DefaultMenu'));
+  const ingredient = boardPanel(app, condensate);
+  assert.equal(await ingredient.count(), 1);
+  assert.equal(await ingredient.locator('[data-name="QuantityText"]').textContent(), '0 / 1');
+  assert.equal(await ingredient.locator('[data-name="Portrait"]').getAttribute('alt'), 'Edit');
+
+  // Deleting leaves the board without the panel, and the store without the material.
+  await boardPanel(app, secretions).locator('[data-name="Open"]').tap();
+  await app.frames(2);
+  await infoTap(app, ['Delete']);
+  assert.ok(await app.shown('DefaultMenu'));
+  assert.equal(await boardPanel(app, secretions).count(), 0);
+  const stored = JSON.parse((await app.storage()).materialListSave.slice(2));
+  assert.deepEqual(
+    stored.map((m) => m.materialName),
+    [material('TeachingsOfFreedom').materialName, condensate],
+  );
+  app.assertNoErrors();
+});
