@@ -1,5 +1,8 @@
 #include "board/panel_constructor.h"
 
+#include <unordered_map>
+#include <unordered_set>
+
 #include "app/app_run.h"
 #include "app/game_asset.h"
 #include "navigation/menu_manager.h"
@@ -57,6 +60,63 @@ engine::ScreenObject* headerFor(const GameMaterial& m, const GameAsset& ga, cons
     return ga.MonsterMaterial.get();
 }
 
+// Board panels built by a restore or a rebuild, each with the header it goes
+// below. They are moved into place together at the end: moving each one as it
+// is built would shift the rest of the board every time.
+struct Placement {
+    engine::ScreenObject* header;
+    engine::ScreenObject* panel;
+};
+
+// Leaves the board as placing the panels one by one, in build order, directly
+// below their headers would: each section newest first.
+void placeAll(engine::ScreenObject& board, const std::vector<Placement>& batch) {
+    std::unordered_map<engine::ScreenObject*, std::vector<engine::ScreenObject*>> below;
+    std::unordered_set<engine::ScreenObject*> placed;
+    for (auto& p : batch) {
+        below[p.header].push_back(p.panel);
+        placed.insert(p.panel);
+    }
+    std::vector<engine::ScreenObject*> order;
+    order.reserve(board.childCount());
+    for (auto& c : board.children()) {
+        if (placed.count(c.get())) continue;
+        order.push_back(c.get());
+        if (auto it = below.find(c.get()); it != below.end())
+            order.insert(order.end(), it->second.rbegin(), it->second.rend());
+    }
+    if (board.setChildOrder(order)) return;
+    for (auto& p : batch)  // something moved in between: one by one
+        if (p.panel->parent() == &board) p.panel->setSiblingIndex(p.header->siblingIndex() + 1);
+}
+
+// Collects the placements of the builds made while it lives, then places them.
+class PlacementBatch {
+public:
+    PlacementBatch() : board_(GameAsset::i ? GameAsset::i->VerticalLayout : nullptr), outer_(current_) {
+        current_ = this;
+    }
+    ~PlacementBatch() {
+        current_ = outer_;
+        if (board_ && !batch_.empty()) placeAll(*board_, batch_);
+    }
+    PlacementBatch(const PlacementBatch&) = delete;
+    PlacementBatch& operator=(const PlacementBatch&) = delete;
+    // Null outside a restore or rebuild.
+    static PlacementBatch* current() { return current_; }
+    bool take(engine::ScreenObject& board, engine::ScreenObject& header, engine::ScreenObject& panel) {
+        if (&board != board_.get() || header.parent() != &board) return false;
+        batch_.push_back({&header, &panel});
+        return true;
+    }
+
+private:
+    static inline PlacementBatch* current_ = nullptr;
+    std::shared_ptr<engine::ScreenObject> board_;
+    PlacementBatch* outer_;
+    std::vector<Placement> batch_;
+};
+
 void build(PanelConstructor& pc, const std::shared_ptr<GameMaterial>& M, Variation variation) {
     GameAsset* ga = GameAsset::i;
     if (!ga || !pc.gameMaterial || !M || !pc.panel) return;
@@ -90,8 +150,10 @@ void build(PanelConstructor& pc, const std::shared_ptr<GameMaterial>& M, Variati
     panel->UpdatePricing();
     if (board) {
         P->setParent(board);
-        if (engine::ScreenObject* header = headerFor(*panel->material, *ga, pc.gameMaterial->objectName, world))
-            P->setSiblingIndex(header->siblingIndex() + 1);
+        if (engine::ScreenObject* header = headerFor(*panel->material, *ga, pc.gameMaterial->objectName, world)) {
+            auto* batch = PlacementBatch::current();
+            if (!batch || !batch->take(*board, *header, *P)) P->setSiblingIndex(header->siblingIndex() + 1);
+        }
     }
     pc.CheckActiveScrollDay();
 }
@@ -122,9 +184,12 @@ void PanelConstructor::CreatePanelBySavedMaterialList() {
     if (!ga) return;
     ga->panelList.clear();
     auto saved = ga->savedMaterialList;
-    for (auto& r : saved) {
-        gameMaterial = r;
-        CreatePanelBySavedMaterial();
+    {
+        PlacementBatch placing;
+        for (auto& r : saved) {
+            gameMaterial = r;
+            CreatePanelBySavedMaterial();
+        }
     }
     ga->CheckNumberPanelCreated();
 }
@@ -156,10 +221,13 @@ void PanelConstructor::ReCreatePanelByList() {
     GameAsset* ga = GameAsset::i;
     if (!ga) return;
     const auto entries = ga->panelList;
-    for (auto& entry : entries) {
-        if (!entry || !entry->material) continue;
-        gameMaterial = entry->material;
-        ReCreatePanel(entry->material);
+    {
+        PlacementBatch placing;
+        for (auto& entry : entries) {
+            if (!entry || !entry->material) continue;
+            gameMaterial = entry->material;
+            ReCreatePanel(entry->material);
+        }
     }
     ga->saveTrackedList();
 }

@@ -147,11 +147,21 @@ ScreenObject* ScreenObject::findChild(std::string_view name) const {
     return nullptr;
 }
 
-int ScreenObject::siblingIndex() const {
+std::size_t ScreenObject::findInSiblings() const {
     const auto& list = parent_ ? parent_->children_ : world_->roots_;
-    for (std::size_t i = 0; i < list.size(); ++i)
-        if (list[i].get() == this) return int(i);
-    return -1;
+    const std::size_t n = list.size();
+    if (n == 0) return SIZE_MAX;
+    const std::size_t h = siblingHint_ < n ? siblingHint_ : n - 1;
+    for (std::size_t d = 0; d <= h || h + d < n; ++d) {
+        if (h + d < n && list[h + d].get() == this) return siblingHint_ = h + d;
+        if (d > 0 && d <= h && list[h - d].get() == this) return siblingHint_ = h - d;
+    }
+    return SIZE_MAX;
+}
+
+int ScreenObject::siblingIndex() const {
+    std::size_t at = findInSiblings();
+    return at == SIZE_MAX ? -1 : int(at);
 }
 
 void ScreenObject::setSiblingIndex(int index) {
@@ -161,19 +171,40 @@ void ScreenObject::setSiblingIndex(int index) {
     if (index < 0) index = 0;
     if (index >= int(list.size())) index = int(list.size()) - 1;
     if (index == from) return;
-    auto self = list[std::size_t(from)];
-    list.erase(list.begin() + from);
-    list.insert(list.begin() + index, std::move(self));
+    // One shift of the objects in between.
+    auto first = list.begin();
+    if (from < index) std::rotate(first + from, first + from + 1, first + index + 1);
+    else std::rotate(first + index, first + from, first + from + 1);
+    siblingHint_ = std::size_t(index);
     if (parent_) {
         parent_->markDirty(DirtyChildren);
         world_->requestLayout(*parent_);
     }
 }
 
+bool ScreenObject::setChildOrder(const std::vector<ScreenObject*>& order) {
+    if (order.size() != children_.size()) return false;
+    for (std::size_t k = 0; k < children_.size(); ++k) children_[k]->siblingHint_ = k;
+    std::vector<bool> taken(children_.size(), false);
+    for (auto* o : order) {
+        if (!o || o->parent_ != this || taken[o->siblingHint_]) return false;
+        taken[o->siblingHint_] = true;
+    }
+    std::vector<std::shared_ptr<ScreenObject>> arranged;
+    arranged.reserve(order.size());
+    for (auto* o : order) arranged.push_back(children_[o->siblingHint_]);
+    if (arranged == children_) return true;
+    children_ = std::move(arranged);
+    for (std::size_t k = 0; k < children_.size(); ++k) children_[k]->siblingHint_ = k;
+    markDirty(DirtyChildren);
+    world_->requestLayout(*this);
+    return true;
+}
+
 void ScreenObject::detachFromParent() {
     auto& list = parent_ ? parent_->children_ : world_->roots_;
-    auto it = std::find_if(list.begin(), list.end(), [this](auto& p) { return p.get() == this; });
-    if (it != list.end()) list.erase(it);
+    std::size_t at = findInSiblings();
+    if (at != SIZE_MAX) list.erase(list.begin() + std::ptrdiff_t(at));
     if (parent_) {
         parent_->markDirty(DirtyChildren);
         world_->requestLayout(*parent_);
@@ -194,6 +225,7 @@ void ScreenObject::setParent(ScreenObject* newParent, int index) {
     auto& list = newParent ? newParent->children_ : world_->roots_;
     if (index < 0 || index > int(list.size())) index = int(list.size());
     list.insert(list.begin() + index, self);
+    siblingHint_ = std::size_t(index);
     if (newParent) {
         newParent->markDirty(DirtyChildren);
         world_->requestLayout(*newParent);

@@ -126,6 +126,9 @@ public:
     ScreenObject* findChild(std::string_view name) const;  // direct child by name
     int siblingIndex() const;
     void setSiblingIndex(int index);
+    // Puts the children in the given order in one pass; order must name every
+    // child once, otherwise nothing changes and false is returned.
+    bool setChildOrder(const std::vector<ScreenObject*>& order);
     // Moves this object under newParent (null: top level) as its last child.
     void setParent(ScreenObject* newParent);
     void setParent(ScreenObject* newParent, int index);
@@ -171,6 +174,8 @@ private:
     friend class World;
     void refreshActive(bool parentActive);
     void detachFromParent();
+    // Position in the parent's (or the top-level) list, SIZE_MAX when absent.
+    std::size_t findInSiblings() const;
 
     World* world_;
     std::uint32_t id_;
@@ -180,7 +185,11 @@ private:
     bool activeInHierarchy_ = false;
     bool destroyed_ = false;
     bool pendingDestroy_ = false;
+    bool sweepPending_ = false;  // destroyed children wait to leave children_ (World::runDestruction)
     ScreenObject* parent_ = nullptr;
+    // Last known position among the siblings: lookups start there and look
+    // outwards, so they stay short after nearby insertions.
+    mutable std::size_t siblingHint_ = 0;
     std::vector<std::shared_ptr<ScreenObject>> children_;
     std::vector<std::shared_ptr<Component>> components_;
     Rect rect_;

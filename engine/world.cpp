@@ -27,6 +27,7 @@ std::shared_ptr<ScreenObject> World::create(std::string name, ScreenObject* pare
     auto& list = parent ? parent->children_ : roots_;
     obj->parent_ = parent;
     list.push_back(obj);
+    obj->siblingHint_ = list.size() - 1;
     if (parent) {
         parent->markDirty(DirtyChildren);
         requestLayout(*parent);
@@ -127,37 +128,46 @@ namespace {
 void collect(ScreenObject& o, bool active, std::vector<std::shared_ptr<ScreenObject>>& out) {
     out.push_back(o.shared());
     for (auto& c : o.children())
-        if (!active || c->activeSelf()) collect(*c, active, out);
+        if (!c->destroyed() && (!active || c->activeSelf())) collect(*c, active, out);
+}
+
+// The objects of root's subtree that follow its activity: shown ones, not
+// destroyed; objects waiting for destruction are not brought back to life
+// (skipWaiting, when showing). Hooks cannot free objects or remove
+// components (they may add some), so raw pointers and walks by index serve.
+void collectShown(ScreenObject& o, bool skipWaiting, std::vector<ScreenObject*>& out) {
+    out.push_back(&o);
+    for (auto& c : o.children())
+        if (c->activeSelf() && !c->destroyed() && !(skipWaiting && c->pendingDestroy()))
+            collectShown(*c, skipWaiting, out);
 }
 }  // namespace
 
 void World::enableTree(ScreenObject& root) {
-    std::vector<std::shared_ptr<ScreenObject>> objs;
-    collect(root, true, objs);
-    for (auto& o : objs) o->activeInHierarchy_ = true;
-    for (auto& o : objs) {
-        auto comps = o->components_;
-        for (auto& c : comps) {
+    std::vector<ScreenObject*> objs;
+    collectShown(root, true, objs);
+    for (auto* o : objs) o->activeInHierarchy_ = true;
+    for (auto* o : objs) {
+        for (std::size_t k = 0; k < o->components_.size(); ++k) {
             if (!o->activeInHierarchy_ || o->destroyed_) break;
-            if (c->object_ != o.get()) continue;
-            if (!c->awoken_) {
-                c->awoken_ = true;
-                c->awake();
+            Component& c = *o->components_[k];
+            if (c.object_ != o) continue;
+            if (!c.awoken_) {
+                c.awoken_ = true;
+                c.awake();
             }
-            if (c->object_ == o.get() && o->activeInHierarchy_ && !c->enabled_) componentEnabled(*c);
+            if (c.object_ == o && o->activeInHierarchy_ && !c.enabled_) componentEnabled(c);
         }
     }
 }
 
 void World::disableTree(ScreenObject& root) {
-    std::vector<std::shared_ptr<ScreenObject>> objs;
-    collect(root, true, objs);
-    for (auto& o : objs) o->activeInHierarchy_ = false;
-    for (auto& o : objs) {
-        auto comps = o->components_;
-        for (auto& c : comps)
-            if (c->enabled_) componentDisabled(*c);
-    }
+    std::vector<ScreenObject*> objs;
+    collectShown(root, false, objs);
+    for (auto* o : objs) o->activeInHierarchy_ = false;
+    for (auto* o : objs)
+        for (std::size_t k = 0; k < o->components_.size(); ++k)
+            if (o->components_[k]->enabled_) componentDisabled(*o->components_[k]);
 }
 
 void World::activateTree(ScreenObject& root, bool active) {
@@ -307,9 +317,12 @@ void World::runLayout() {
 // ---- destruction ----
 
 void World::finalizeDestroy(ScreenObject& obj) {
-    // Copies: a destroy hook may change the lists.
-    for (auto& c : std::vector(obj.children_)) finalizeDestroy(*c);
-    for (auto& c : std::vector(obj.components_)) {
+    // A copy of the children: a destroy hook may move them. Components are
+    // never removed, and those a hook adds are walked too.
+    if (!obj.children_.empty())
+        for (auto& c : std::vector(obj.children_)) finalizeDestroy(*c);
+    for (std::size_t k = 0; k < obj.components_.size(); ++k) {
+        Component* c = obj.components_[k].get();
         if (c->destroyed_) continue;
         if (c->awoken_) c->onDestroy();  // only components that woke
         c->destroyed_ = true;
@@ -326,6 +339,11 @@ void World::runDestruction() {
     while (!destroyQueue_.empty()) {
         auto queue = std::move(destroyQueue_);
         destroyQueue_.clear();
+        // The destroyed subtree roots leave their parents' lists together at
+        // the end of the pass, one sweep per parent: removing them one by one
+        // from a long list would cost its length each time.
+        std::vector<std::shared_ptr<ScreenObject>> parents;
+        bool sweepRoots = false;
         for (auto& w : queue) {
             auto obj = w.lock();
             if (!obj || obj->destroyed_) continue;
@@ -334,13 +352,25 @@ void World::runDestruction() {
             bool parentAlive = true;
             for (ScreenObject* p = obj->parent_; p && parentAlive; p = p->parent_) parentAlive = !p->pendingDestroy_;
             if (parentAlive && !tearingDown_) destroyed_.push_back(obj->id_);
-            obj->detachFromParent();
+            if (ScreenObject* p = obj->parent_) {
+                if (!p->sweepPending_) {
+                    p->sweepPending_ = true;
+                    parents.push_back(p->shared());
+                }
+                p->markDirty(DirtyChildren);
+                requestLayout(*p);
+            } else {
+                sweepRoots = true;
+            }
+            obj->parent_ = nullptr;
             finalizeDestroy(*obj);
             // Release the subtree; components held elsewhere stay readable.
             std::vector<std::shared_ptr<ScreenObject>> stack{obj};
             while (!stack.empty()) {
                 auto o = stack.back();
                 stack.pop_back();
+                // Created below it by a destroy hook: destroyed too, never left behind in byId_.
+                if (!o->destroyed_) finalizeDestroy(*o);
                 for (auto& c : o->children_) {
                     c->parent_ = nullptr;
                     stack.push_back(c);
@@ -349,6 +379,12 @@ void World::runDestruction() {
                 o->components_.clear();
             }
         }
+        auto gone = [](const std::shared_ptr<ScreenObject>& c) { return c->destroyed_; };
+        for (auto& p : parents) {
+            std::erase_if(p->children_, gone);
+            p->sweepPending_ = false;
+        }
+        if (sweepRoots) std::erase_if(roots_, gone);
     }
 }
 

@@ -21,6 +21,14 @@ struct Chain : engine::Behaviour<Chain> {
     }
 };
 
+// Creates an object below its own object's parent when it goes.
+struct Spawner : engine::Behaviour<Spawner> {
+    static constexpr const char* kTypeName = "TestSpawner";
+    static void describe(engine::TypeBuilder<Spawner>&) {}
+    std::uint32_t spawned = 0;
+    void onDestroy() override { spawned = world().create("Late", object()->parent())->id(); }
+};
+
 }  // namespace
 
 TEST(EngineDestroy, ObjectStaysInPlaceUntilTheEndOfTheFrame) {
@@ -214,4 +222,47 @@ TEST(EngineDestroy, DestroyHookMayDestroyMoreInTheSameFrame) {
     EXPECT_TRUE(b->destroyed());
     EXPECT_TRUE(c->destroyed());
     EXPECT_TRUE(rig.world.roots().empty());
+}
+
+TEST(EngineDestroy, ManySiblingsGoingTogetherLeaveTheOthersInOrder) {
+    Rig rig;
+    auto list = rig.world.create("List");
+    std::vector<std::string> kept;
+    std::vector<ScreenObject*> doomed;
+    for (int n = 0; n < 40; ++n) {
+        auto o = rig.world.create("C" + std::to_string(n), list.get());
+        if (n % 3 == 1) doomed.push_back(o.get());
+        else kept.push_back(o->name());
+    }
+    // A hook that creates an object below its dying parent: that one goes too.
+    auto parentOfSpawner = rig.world.create("Dying", list.get());
+    auto spawner = rig.world.create("Spawner", parentOfSpawner.get())->add<Spawner>();
+    doomed.push_back(parentOfSpawner.get());
+    for (auto* o : doomed) rig.world.destroy(o);
+    rig.frame();
+
+    std::vector<std::string> names;
+    for (auto& c : list->children()) names.push_back(c->name());
+    EXPECT_EQ(names, kept);
+    for (std::size_t n = 0; n < list->childCount(); ++n) EXPECT_EQ(list->child(n)->siblingIndex(), int(n));
+    EXPECT_EQ(rig.world.takeDestroyed().size(), doomed.size());
+    ASSERT_NE(spawner->spawned, 0u);
+    EXPECT_EQ(rig.world.findById(spawner->spawned), nullptr);
+}
+
+TEST(EngineDestroy, AnObjectWaitingToGoIsNotShownAgain) {
+    Rig rig;
+    auto parent = rig.world.create("Parent");
+    auto doomed = rig.withProbe("Doomed", parent.get());
+    auto stays = rig.withProbe("Stays", parent.get());
+    rig.frame();
+    rig.world.destroy(doomed->object());
+    parent->setActive(false);
+    parent->setActive(true);
+    EXPECT_FALSE(doomed->object()->activeInHierarchy());
+    EXPECT_TRUE(stays->object()->activeInHierarchy());
+    EXPECT_EQ(hooksOf("enable"), seq("Doomed", "Stays", "Stays"));
+    rig.frame();
+    EXPECT_EQ(hooksOf("disable"), seq("Doomed", "Stays"));
+    EXPECT_EQ(hooksOf("destroy"), seq("Doomed"));
 }

@@ -2,6 +2,8 @@
 // activation through the hierarchy and reparenting.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "tests/native/test_components.h"
 
 using namespace enginetest;
@@ -242,6 +244,89 @@ TEST(EngineHierarchy, SiblingIndexMovesAndClamps) {
         EXPECT_EQ(names(), k.expect) << k.move << " to " << k.to;
     }
     EXPECT_EQ(p->findChild("c")->siblingIndex(), 2);
+}
+
+TEST(EngineHierarchy, SiblingPositionsStayRightThroughMovesInsertsAndRemovals) {
+    Rig rig;
+    auto p = rig.world.create("P");
+    auto elsewhere = rig.world.create("Elsewhere");
+    std::vector<ScreenObject*> model;  // p's children as they must be
+    std::mt19937 rng(7);
+    auto pick = [&](std::size_t n) { return std::size_t(rng() % n); };
+    int made = 0;
+    for (int step = 0; step < 600; ++step) {
+        switch (model.empty() ? 0 : rng() % 5) {
+            case 0: model.push_back(rig.world.create("N" + std::to_string(made++), p.get()).get()); break;
+            case 1: {  // move within
+                std::size_t from = pick(model.size()), to = pick(model.size());
+                ScreenObject* o = model[from];
+                o->setSiblingIndex(int(to));
+                model.erase(model.begin() + std::ptrdiff_t(from));
+                model.insert(model.begin() + std::ptrdiff_t(to), o);
+                break;
+            }
+            case 2: {  // in from elsewhere at a position
+                auto o = rig.world.create("E" + std::to_string(made++), elsewhere.get());
+                std::size_t at = pick(model.size() + 1);
+                o->setParent(p.get(), int(at));
+                model.insert(model.begin() + std::ptrdiff_t(at), o.get());
+                break;
+            }
+            case 3: {  // out to elsewhere
+                std::size_t at = pick(model.size());
+                model[at]->setParent(elsewhere.get());
+                model.erase(model.begin() + std::ptrdiff_t(at));
+                break;
+            }
+            case 4: {  // a few go at the end of the frame
+                for (int k = 0; k < 3 && !model.empty(); ++k) {
+                    std::size_t at = pick(model.size());
+                    rig.world.destroy(model[at]);
+                    model.erase(model.begin() + std::ptrdiff_t(at));
+                }
+                rig.frame();
+                break;
+            }
+        }
+        // One lookup from a possibly stale position each step, all of them now and then.
+        if (!model.empty()) {
+            std::size_t at = pick(model.size());
+            ASSERT_EQ(model[at]->siblingIndex(), int(at)) << "step " << step;
+        }
+        if (step % 50 == 0) {
+            ASSERT_EQ(p->childCount(), model.size());
+            for (std::size_t n = 0; n < model.size(); ++n) {
+                ASSERT_EQ(p->child(n), model[n]) << "step " << step;
+                ASSERT_EQ(model[n]->siblingIndex(), int(n)) << "step " << step;
+            }
+        }
+    }
+}
+
+TEST(EngineHierarchy, ChildOrderTakesEveryChildOnceOrNothingChanges) {
+    Rig rig;
+    auto p = rig.world.create("P");
+    std::vector<ScreenObject*> c;
+    for (const char* n : {"a", "b", "c", "d"}) c.push_back(rig.world.create(n, p.get()).get());
+    auto stranger = rig.world.create("x");
+    auto names = [&] {
+        std::string s;
+        for (auto& o : p->children()) s += o->name();
+        return s;
+    };
+    struct Case {
+        std::vector<ScreenObject*> order;
+        bool accepted;
+        const char* expect;
+    };
+    for (const Case& k : {Case{{c[3], c[1], c[0], c[2]}, true, "dbac"}, Case{{c[0], c[1], c[2]}, false, "dbac"},
+                          Case{{c[0], c[0], c[1], c[2]}, false, "dbac"},
+                          Case{{c[0], c[1], c[2], stranger.get()}, false, "dbac"},
+                          Case{{c[0], c[1], c[2], c[3]}, true, "abcd"}}) {
+        EXPECT_EQ(p->setChildOrder(k.order), k.accepted) << k.expect;
+        EXPECT_EQ(names(), k.expect);
+    }
+    for (std::size_t n = 0; n < c.size(); ++n) EXPECT_EQ(c[n]->siblingIndex(), int(n));
 }
 
 TEST(EngineHierarchy, ComponentLookupsSearchInTheDocumentedOrder) {
