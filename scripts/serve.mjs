@@ -24,6 +24,7 @@ const TYPES = {
   '.ogg': 'audio/ogg',
   '.mp3': 'audio/mpeg',
   '.txt': 'text/plain; charset=utf-8',
+  '.webmanifest': 'application/manifest+json',
 };
 
 export function serve(folder, { port = 0, host = '127.0.0.1' } = {}) {

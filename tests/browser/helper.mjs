@@ -206,12 +206,14 @@ export class App {
 //   frameSeconds: each frame advances the app's frame clock by this much,
 //            instead of the real elapsed time (delays then take a known number of frames)
 //   viewport, hasTouch, isMobile: the screen (a phone by default)
+//   origin:  the address of another server of the site (scripts/serve.mjs) to open instead
 // Closed after the test t.
 export async function openApp(
   t,
-  { storage, date, seed, init, frameSeconds, viewport = PHONE, hasTouch = true, isMobile = true, wait = true } = {},
+  { storage, date, seed, init, frameSeconds, viewport = PHONE, hasTouch = true, isMobile = true, wait = true, origin } = {},
 ) {
-  const { server, browser } = await session();
+  const { server: shared, browser } = await session();
+  const server = origin ? { url: origin } : shared;
   const context = await browser.newContext({ viewport, hasTouch, isMobile, deviceScaleFactor: 2 });
   // Nothing leaves the machine: requests to anywhere but the test server fail.
   await context.route(

@@ -1,0 +1,23 @@
+# Writes the site's service worker: the list of the site's files and a
+# version that changes whenever any of them does.
+#   cmake -DTEMPLATE=hosts/web/site/sw.js -DSITE_DIR=build/web/site -P write_sw.cmake
+file(GLOB_RECURSE files RELATIVE "${SITE_DIR}" "${SITE_DIR}/*")
+list(REMOVE_ITEM files "sw.js")
+list(SORT files)
+set(sums "")
+set(list "")
+foreach(f ${files})
+  file(SHA256 "${SITE_DIR}/${f}" sum)
+  string(APPEND sums "${f} ${sum}\n")
+  if(list)
+    string(APPEND list ",\n  ")
+  endif()
+  string(APPEND list "\"${f}\"")
+endforeach()
+file(READ "${TEMPLATE}" sw)
+string(APPEND sums "${sw}")
+string(SHA256 version "${sums}")
+string(SUBSTRING "${version}" 0 16 version)
+string(REPLACE "/*@VERSION*/ 'dev'" "'${version}'" sw "${sw}")
+string(REPLACE "/*@FILES*/ []" "[\n  ${list}\n]" sw "${sw}")
+file(WRITE "${SITE_DIR}/sw.js" "${sw}")
