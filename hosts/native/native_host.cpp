@@ -28,8 +28,18 @@ void NativeHost::launch() {
     app_.reset();
     app_ = std::make_unique<AppRun>(p, dataDir_);
     ++runs_;
+    if (layout_) enableLayout();
     app_->start();
     frame();
+}
+
+void NativeHost::enableLayout() {
+    layout_ = true;
+    if (!app_) return;
+    app_->world().layoutHook = [](engine::ScreenObject& o) {
+        for (auto& c : o.components())
+            if (auto* group = dynamic_cast<engine::LayoutGroup*>(c.get())) group->layout();
+    };
 }
 
 void NativeHost::frame(double seconds) {

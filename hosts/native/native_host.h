@@ -23,6 +23,10 @@ public:
 
     // Starts a run: loads everything and runs the first frame.
     void launch();
+    // Deterministic layout from here on (and in later runs): each layout group
+    // places its children in the layout phase. Off by default, so that tests can
+    // set rectangles by hand.
+    void enableLayout();
     // One frame of 1/60 s (the frame clock and real time both advance). A quit
     // requested by the app runs the quit notifications and starts a fresh run.
     void frame(double seconds = 1.0 / 60.0);
@@ -51,5 +55,6 @@ private:
     std::string dataDir_;
     std::unique_ptr<AppRun> app_;
     int handledQuits_ = 0;
+    bool layout_ = false;
     int runs_ = 0;
 };

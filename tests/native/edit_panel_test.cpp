@@ -289,3 +289,21 @@ TEST_F(EditFlowTest, TrackingTheIngredientAddsItWithTheEditPicture) {
     EXPECT_EQ(boardPanel(ingredient).get<Panel>()->quantity->text(), "0 / 1");
     EXPECT_TRUE(GameAsset::i->SelectedObjectList.empty());
 }
+
+TEST_F(EditFlowTest, PlusAndMinusPlayTheirSoundUnlessMuted) {
+    track({"SlimeCondensate"});
+    auto& panel = boardPanel(GameAsset::i->savedMaterialList.at(0));
+    host.audio.plays.clear();
+    host.tap(*panel.findChild("Counter")->findChild("Plus"));
+    host.tap(*panel.findChild("Counter")->findChild("Minus"));
+    ASSERT_EQ(host.audio.plays.size(), 2u);
+    EXPECT_EQ(host.audio.plays[0].clip, "plusminus");
+    EXPECT_FLOAT_EQ(host.audio.plays[0].pitch, 1.04f);
+    EXPECT_FLOAT_EQ(host.audio.plays[1].pitch, 0.96f);
+    host.store.values["SoundSwitch"] = "b:1";
+    host.reopen();
+    auto& again = boardPanel(GameAsset::i->savedMaterialList.at(0));
+    host.audio.plays.clear();
+    host.tap(*again.findChild("Counter")->findChild("Plus"));
+    EXPECT_TRUE(host.audio.plays.empty());
+}
