@@ -89,17 +89,9 @@ const GameAsset::ObjRef& GameAsset::dayLayoutScroll(int d) const {
     return *all[std::clamp(d, 0, 6)];
 }
 
-void GameAsset::awake() {
-    if (!i) {
-        i = this;
-    } else if (i != this) {
-        world().destroy(object());
-    }
-}
+void GameAsset::awake() { engine::claimInstance(i, *this); }
 
-void GameAsset::onDestroy() {
-    if (i == this) i = nullptr;
-}
+void GameAsset::onDestroy() { engine::releaseInstance(i, *this); }
 
 namespace {
 // Stable ascending sort that replaces the list.

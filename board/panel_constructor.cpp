@@ -23,14 +23,9 @@ void PanelConstructor::describe(engine::TypeBuilder<PanelConstructor>& t) {
         .op("ReCreatePanelByList", &PanelConstructor::ReCreatePanelByList);
 }
 
-void PanelConstructor::awake() {
-    if (!i) i = this;
-    else if (i != this) world().destroy(object());
-}
+void PanelConstructor::awake() { engine::claimInstance(i, *this); }
 
-void PanelConstructor::onDestroy() {
-    if (i == this) i = nullptr;
-}
+void PanelConstructor::onDestroy() { engine::releaseInstance(i, *this); }
 
 namespace {
 enum class Variation { New, Saved, Rebuilt };

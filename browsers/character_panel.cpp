@@ -64,14 +64,9 @@ void CharacterPanelConstructor::describe(engine::TypeBuilder<CharacterPanelConst
         .op("KillCharacters", &CharacterPanelConstructor::KillCharacters);
 }
 
-void CharacterPanelConstructor::awake() {
-    if (!i) i = this;
-    else if (i != this) world().destroy(object());
-}
+void CharacterPanelConstructor::awake() { engine::claimInstance(i, *this); }
 
-void CharacterPanelConstructor::onDestroy() {
-    if (i == this) i = nullptr;
-}
+void CharacterPanelConstructor::onDestroy() { engine::releaseInstance(i, *this); }
 
 void CharacterPanelConstructor::CreateCharacterPanel() {
     GameAsset* ga = GameAsset::i;

@@ -134,4 +134,18 @@ private:
     bool tearingDown_ = false;
 };
 
+// Class-wide single instances: the first component of a class to wake takes
+// the slot; another one that wakes while the slot is taken destroys its own
+// object. The slot is freed when its owner is destroyed.
+template <class T>
+void claimInstance(T*& slot, T& self) {
+    if (!slot) slot = &self;
+    else if (slot != &self) self.world().destroy(self.object());
+}
+
+template <class T>
+void releaseInstance(T*& slot, T& self) {
+    if (slot == &self) slot = nullptr;
+}
+
 }  // namespace engine

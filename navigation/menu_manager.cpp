@@ -41,14 +41,9 @@ void MenuManager::describe(engine::TypeBuilder<MenuManager>& t) {
         .op("DisablePanelButton", &MenuManager::DisablePanelButton);
 }
 
-void MenuManager::awake() {
-    if (!i) i = this;
-    else if (i != this) world().destroy(object());
-}
+void MenuManager::awake() { engine::claimInstance(i, *this); }
 
-void MenuManager::onDestroy() {
-    if (i == this) i = nullptr;
-}
+void MenuManager::onDestroy() { engine::releaseInstance(i, *this); }
 
 void MenuManager::start() {
     DisableAllMenu();

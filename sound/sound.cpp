@@ -15,14 +15,9 @@ void Sound::describe(engine::TypeBuilder<Sound>& t) {
         .op("PlayTabClickSounds", &Sound::PlayTabClickSounds);
 }
 
-void Sound::awake() {
-    if (!Instance) Instance = this;
-    else if (Instance != this) world().destroy(object());
-}
+void Sound::awake() { engine::claimInstance(Instance, *this); }
 
-void Sound::onDestroy() {
-    if (Instance == this) Instance = nullptr;
-}
+void Sound::onDestroy() { engine::releaseInstance(Instance, *this); }
 
 void Sound::start() {
     if (SoundClick) SoundClick->pitch = 1;
