@@ -5,7 +5,10 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "app/game_asset.h"
+#include "board/panel_constructor.h"
 #include "engine/ui.h"
+#include "planning/object_selection.h"
 
 NativeHost::NativeHost(std::string dataDir) : dataDir_(std::move(dataDir)) {
     // Files the app writes (the diagnostic export) go to a folder of this process, not the user's home.
@@ -98,4 +101,20 @@ void NativeHost::tap(engine::ScreenObject& obj) {
 std::string NativeHost::text(const std::string& path) const {
     auto t = require(path).getInChildren<engine::Text>();
     return t ? t->text() : std::string();
+}
+
+void NativeHost::track(const std::vector<std::string>& objectNames) {
+    auto* state = GameAsset::i;
+    if (!state || !PanelConstructor::i) throw std::runtime_error("the app is not running");
+    auto holder = world().create("Selection");
+    for (auto& n : objectNames) {
+        auto entry = holder->add<ObjectSelection>();
+        entry->gameMaterial = app().catalogue().material(n);
+        if (!entry->gameMaterial) throw std::runtime_error("no material " + n + " in the catalogue");
+        state->SelectedObjectList.push_back(entry);
+    }
+    PanelConstructor::i->CreatePanelByList();
+    state->SelectedObjectList.clear();
+    world().destroy(holder.get());
+    frame();
 }

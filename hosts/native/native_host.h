@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/app_run.h"
 #include "hosts/native/native_services.h"
@@ -50,6 +51,10 @@ public:
     void tap(const std::string& path);
     void tap(engine::ScreenObject& obj);
     std::string text(const std::string& path) const;  // the Text on the object or below it
+    // Selects the named catalogue materials and turns them into tracked panels
+    // as a confirmed selection does (one batch), then runs one frame. Throws
+    // when a name is not in the catalogue.
+    void track(const std::vector<std::string>& objectNames);
 
 private:
     std::string dataDir_;

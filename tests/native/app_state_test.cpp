@@ -11,22 +11,6 @@
 
 namespace {
 
-// Selects the given catalogue materials and turns them into tracked panels.
-void trackMaterials(NativeHost& host, const std::vector<std::string>& objectNames) {
-    auto* ga = GameAsset::i;
-    auto holder = host.world().create("SelectionHolder");
-    for (auto& n : objectNames) {
-        auto entry = holder->add<ObjectSelection>();
-        entry->gameMaterial = host.app().catalogue().material(n);
-        ASSERT_TRUE(entry->gameMaterial) << n;
-        ga->SelectedObjectList.push_back(entry);
-    }
-    PanelConstructor::i->CreatePanelByList();
-    ga->SelectedObjectList.clear();
-    host.world().destroy(holder.get());
-    host.frame();
-}
-
 std::string firstMaterialWith(NativeHost& host, bool GameMaterial::*flag) {
     for (auto& m : host.app().catalogue().materials)
         if ((*m).*flag) return m->objectName;
@@ -47,14 +31,14 @@ TEST(AppState, FirstRunCountsTheLaunchAndShowsNoTutorialUntilTheFirstBatch) {
     EXPECT_TRUE(ga->panelList.empty());
     EXPECT_FALSE(host.shown("TutoMenu"));
 
-    trackMaterials(host, {firstMaterialWith(host, &GameMaterial::bossMaterial)});
+    host.track({firstMaterialWith(host, &GameMaterial::bossMaterial)});
     EXPECT_TRUE(host.shown("TutoMenu"));
     EXPECT_EQ(ga->nbPanelCreated, 1);
     EXPECT_EQ(host.app().store().getInt("nbPanelCreatedKey"), 1);
 
     // Only the batch that finds the counter at 0 shows it.
     host.tap("TutoMenu/Card/CloseTuto");
-    trackMaterials(host, {firstMaterialWith(host, &GameMaterial::templeMaterial)});
+    host.track({firstMaterialWith(host, &GameMaterial::templeMaterial)});
     EXPECT_FALSE(host.shown("TutoMenu"));
     EXPECT_EQ(ga->nbPanelCreated, 2);
 }
@@ -63,7 +47,7 @@ TEST(AppState, SecondRunRestoresTheTrackedListAndCountsTheRestoreBatch) {
     NativeHost host;
     host.launch();
     std::string boss = firstMaterialWith(host, &GameMaterial::bossMaterial);
-    trackMaterials(host, {boss});
+    host.track({boss});
     auto copy = GameAsset::i->savedMaterialList.at(0);
     copy->currentQuantity = 7;
     copy->maxQuantity = 5;
@@ -130,7 +114,7 @@ TEST(AppState, PauseSavesOnlyWhenGoingToTheBackground) {
 TEST(AppState, FullResetErasesEverythingAndStartsAfresh) {
     NativeHost host;
     host.launch();
-    trackMaterials(host, {firstMaterialWith(host, &GameMaterial::bossMaterial)});
+    host.track({firstMaterialWith(host, &GameMaterial::bossMaterial)});
     host.app().store().setBool("SoundSwitch", true);
     host.app().store().setFloat("versionkaldrun14", 1.5f);
     GameAsset::i->die();

@@ -30,12 +30,7 @@ struct BoardBuild : ::testing::Test {
             ga().SelectedObjectList.push_back(entry);
         }
     }
-    void track(const Names& objectNames) {
-        select(objectNames);
-        PanelConstructor::i->CreatePanelByList();
-        ga().SelectedObjectList.clear();
-        host.frame();
-    }
+    void track(const Names& objectNames) { host.track(objectNames); }
 
     // The board's shown children: header names, and the material name of each panel.
     Names board() {

@@ -25,17 +25,7 @@ struct BoardRebuild : ::testing::Test {
     GameAsset& ga() { return *GameAsset::i; }
     OpenPanel& open() { return *ga().GameMaster->get<OpenPanel>(); }
 
-    void track(const Names& objectNames) {
-        auto holder = host.world().create("Selection");
-        for (auto& n : objectNames) {
-            auto entry = holder->add<ObjectSelection>();
-            entry->gameMaterial = host.app().catalogue().material(n);
-            ga().SelectedObjectList.push_back(entry);
-        }
-        PanelConstructor::i->CreatePanelByList();
-        ga().SelectedObjectList.clear();
-        host.frame();
-    }
+    void track(const Names& objectNames) { host.track(objectNames); }
 
     // The board's shown children after the frame: header names and "name: have / need" per panel.
     Names board() {

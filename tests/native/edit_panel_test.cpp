@@ -165,16 +165,8 @@ struct EditFlowTest : ::testing::Test {
         host.launch();
     }
     void track(const std::vector<std::string>& names) {
-        auto holder = host.world().create("Picks");
-        for (auto& n : names) {
-            auto entry = holder->add<ObjectSelection>();
-            entry->gameMaterial = host.app().catalogue().material(n);
-            ASSERT_TRUE(entry->gameMaterial) << n;
-            GameAsset::i->SelectedObjectList.push_back(entry);
-        }
-        PanelConstructor::i->CreatePanelByList();
+        host.track(names);
         MenuManager::i->LoadDefaultMenu();
-        host.world().destroy(holder.get());
         host.frame();
     }
     // The board panel (on screen) of a tracked copy.
