@@ -55,7 +55,6 @@ function create(kind, flags) {
       break;
     case Kind.ImageBox:
       el = document.createElement('div');
-      el.setAttribute('role', 'img');
       break;
     case Kind.Slider:
       el = document.createElement('div');
@@ -89,6 +88,83 @@ function arrange(parent, want) {
   while (kids.length > want.length) kids[kids.length - 1].remove();
 }
 
+// Symbols that stand for a word when they are a control's only text.
+const SYMBOL_NAMES = { '‹': 'Back', '<': 'Back', '←': 'Back', '↑': 'Back to the top', '×': 'Close', '✕': 'Close' };
+
+// An object name as words: "BackButton" -> "Back", "SoundOn" -> "Sound on", "Panel(Clone)" -> "Panel".
+export function readableName(name) {
+  const words = (name || '')
+    .replace(/\(Clone\)/g, '')
+    .replace(/[_\-]+/g, ' ')
+    .replace(/([a-z])([A-Z])/g, '$1 $2')
+    .replace(/([A-Za-z])(\d)/g, '$1 $2')
+    .trim()
+    .split(/\s+/)
+    .filter((w) => w && !/^\d+$/.test(w));
+  if (words.length > 1 && /^button$/i.test(words[words.length - 1])) words.pop();
+  const text = words.map((w, i) => (i === 0 ? w : w.toLowerCase())).join(' ');
+  return text ? text[0].toUpperCase() + text.slice(1) : '';
+}
+
+// What a screen reader reads inside el: shown text and pictures' alternative texts.
+function spokenContent(el) {
+  let out = '';
+  for (const n of el.childNodes) {
+    if (n.nodeType === Node.TEXT_NODE) out += n.data;
+    else if (n.nodeType === Node.ELEMENT_NODE && !n.hidden) {
+      if (n.tagName === 'IMG') out += ' ' + n.alt + ' ';
+      else if (n.getAttribute('role') === 'img') out += ' ' + (n.getAttribute('aria-label') || '') + ' ';
+      else out += spokenContent(n);
+    }
+  }
+  return out;
+}
+
+const HAS_WORD = /[\p{L}\p{N}]/u;
+
+// Gives a control an accessible name where its content has none, and marks
+// selectable cards as pressed while their check mark shows.
+function describeControl(el) {
+  if (el.fpKind === Kind.Input || el.fpKind === Kind.Select) {
+    const name = el.placeholder || readableName(el.getAttribute('data-name'));
+    if (name) el.setAttribute('aria-label', name);
+    return;
+  }
+  const spoken = spokenContent(el).trim();
+  if (HAS_WORD.test(spoken)) el.removeAttribute('aria-label');
+  else {
+    const name = SYMBOL_NAMES[spoken] || el.fpPictureAlt || readableName(el.getAttribute('data-name'));
+    if (name) el.setAttribute('aria-label', name);
+  }
+  if (el.fpKind === Kind.Button) {
+    const check = el.querySelector('[data-name="Check"]');
+    if (check) {
+      let shown = true;
+      for (let c = check; c && c !== el; c = c.parentElement) shown &&= !c.hidden;
+      el.setAttribute('aria-pressed', String(shown));
+    }
+    else el.removeAttribute('aria-pressed');
+  }
+}
+
+// A picture with nothing inside is an image named after its picture; one
+// holding text or other objects leaves them to be read as they are.
+function describePicture(el) {
+  const alt = el.fpPictureAlt;
+  if (alt && !el.firstElementChild && !(el.fpText && el.fpText.data)) {
+    el.setAttribute('role', 'img');
+    el.setAttribute('aria-label', alt);
+  } else {
+    el.removeAttribute('role');
+    el.removeAttribute('aria-label');
+  }
+}
+
+function isControl(el) {
+  const k = el.fpKind;
+  return k === Kind.Button || k === Kind.Toggle || k === Kind.Input || k === Kind.Select;
+}
+
 export class Renderer {
   constructor(root) {
     this.root = root;
@@ -118,6 +194,7 @@ export class Renderer {
       return text.slice(start, start + len);
     };
     const scrolls = [];
+    const touched = new Set();  // elements whose name, text, picture or children changed
     while (i < n) {
       const op = words[i++];
       switch (op) {
@@ -137,6 +214,7 @@ export class Renderer {
         case Op.Name: {
           const el = els[words[i++]];
           el.setAttribute('data-name', str());
+          touched.add(el);
           break;
         }
         case Op.Class: {
@@ -149,6 +227,7 @@ export class Renderer {
           const el = els[words[i]];
           el.hidden = !words[i + 1];
           i += 2;
+          touched.add(el);
           break;
         }
         case Op.Text: {
@@ -160,6 +239,7 @@ export class Renderer {
           } else {
             el.fpText.data = s;
           }
+          touched.add(el);
           break;
         }
         case Op.TextColor: {
@@ -200,12 +280,11 @@ export class Renderer {
               el.removeAttribute('src');
               el.alt = '';
             }
-          } else if (el.fpKind === Kind.ImageBox) {
-            if (p) el.setAttribute('aria-label', p.alt);
-            else el.removeAttribute('aria-label');
           }
           if (p) el.style.setProperty('--pic', p.css);
           else el.style.removeProperty('--pic');
+          el.fpPictureAlt = p ? p.alt : '';
+          touched.add(el);
           break;
         }
         case Op.Enabled: {
@@ -240,6 +319,7 @@ export class Renderer {
           else el.removeAttribute('maxlength');
           if (placeholder) el.placeholder = placeholder;
           else el.removeAttribute('placeholder');
+          touched.add(el);
           break;
         }
         case Op.Options: {
@@ -281,6 +361,7 @@ export class Renderer {
           for (let k = 0; k < count; k++) want[k] = els[words[i + k]];
           i += count;
           arrange(el, want);
+          touched.add(el);
           break;
         }
         case Op.Roots: {
@@ -318,6 +399,18 @@ export class Renderer {
           throw new Error(`unknown render command ${op} at word ${i - 1}`);
       }
     }
+    // Accessible names and pressed states of the controls whose content changed.
+    const controls = new Set();
+    for (const el of touched) {
+      if (el.fpKind === Kind.ImageBox) describePicture(el);
+      for (let c = el; c && c !== this.root; c = c.parentElement) {
+        if (isControl(c)) {
+          controls.add(c);
+          break;
+        }
+      }
+    }
+    for (const c of controls) describeControl(c);
     // Offsets last: the elements are in place and shown by now.
     for (let k = 0; k < scrolls.length; k += 2) {
       const el = scrolls[k], y = scrolls[k + 1];
