@@ -106,12 +106,13 @@ export function readableName(name) {
   return text ? text[0].toUpperCase() + text.slice(1) : '';
 }
 
-// What a screen reader reads inside el: shown text and pictures' alternative texts.
+// What a screen reader reads inside el: shown text and pictures' alternative
+// texts (a check mark is announced as the pressed state instead).
 function spokenContent(el) {
   let out = '';
   for (const n of el.childNodes) {
     if (n.nodeType === Node.TEXT_NODE) out += n.data;
-    else if (n.nodeType === Node.ELEMENT_NODE && !n.hidden) {
+    else if (n.nodeType === Node.ELEMENT_NODE && !n.hidden && n.getAttribute('data-name') !== 'Check') {
       if (n.tagName === 'IMG') out += ' ' + n.alt + ' ';
       else if (n.getAttribute('role') === 'img') out += ' ' + (n.getAttribute('aria-label') || '') + ' ';
       else out += spokenContent(n);
@@ -121,17 +122,34 @@ function spokenContent(el) {
 }
 
 const HAS_WORD = /[\p{L}\p{N}]/u;
+const HAS_LETTER = /\p{L}/u;
 
-// Gives a control an accessible name where its content has none, and marks
-// selectable cards as pressed while their check mark shows.
+// The nearest earlier sibling's text with a letter in it: a field's caption.
+function captionBefore(el) {
+  for (let s = el.previousElementSibling; s; s = s.previousElementSibling) {
+    if (s.hidden) continue;
+    const text = spokenContent(s).replace(/\s+/g, ' ').trim();
+    if (HAS_LETTER.test(text)) return text;
+  }
+  return '';
+}
+
+// Names a control from what it shows (kept on the element, so that list items
+// the browser skips laying out still have it), or, where that has no word,
+// from its picture or object name; marks selectable cards as pressed while
+// their check mark shows.
 function describeControl(el) {
+  if (el.fpKind === Kind.Slider) {
+    el.setAttribute('aria-label', readableName(el.getAttribute('data-name')));
+    return;
+  }
   if (el.fpKind === Kind.Input || el.fpKind === Kind.Select) {
-    const name = el.placeholder || readableName(el.getAttribute('data-name'));
+    const name = captionBefore(el) || el.placeholder || readableName(el.getAttribute('data-name'));
     if (name) el.setAttribute('aria-label', name);
     return;
   }
-  const spoken = spokenContent(el).trim();
-  if (HAS_WORD.test(spoken)) el.removeAttribute('aria-label');
+  const spoken = spokenContent(el).replace(/\s+/g, ' ').trim();
+  if (HAS_WORD.test(spoken)) el.setAttribute('aria-label', spoken.split(' ').filter((w) => HAS_WORD.test(w)).join(' '));
   else {
     const name = SYMBOL_NAMES[spoken] || el.fpPictureAlt || readableName(el.getAttribute('data-name'));
     if (name) el.setAttribute('aria-label', name);
@@ -162,7 +180,7 @@ function describePicture(el) {
 
 function isControl(el) {
   const k = el.fpKind;
-  return k === Kind.Button || k === Kind.Toggle || k === Kind.Input || k === Kind.Select;
+  return k === Kind.Button || k === Kind.Toggle || k === Kind.Input || k === Kind.Select || k === Kind.Slider;
 }
 
 export class Renderer {
