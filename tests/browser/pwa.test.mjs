@@ -39,10 +39,13 @@ async function ownSite(t) {
 // Waits until a service worker controls the page and its cache holds the site.
 async function installed(app) {
   return app.page.evaluate(async () => {
-    await navigator.serviceWorker.ready;
-    if (!navigator.serviceWorker.controller) {
-      await new Promise((r) => navigator.serviceWorker.addEventListener('controllerchange', r, { once: true }));
-    }
+    const sw = navigator.serviceWorker;
+    const controlled = (async () => {
+      await sw.ready;
+      if (!sw.controller) await new Promise((r) => sw.addEventListener('controllerchange', r, { once: true }));
+    })();
+    const late = new Promise((_, fail) => setTimeout(() => fail(new Error('no service worker took control')), 15000));
+    await Promise.race([controlled, late]);
     const names = (await caches.keys()).filter((n) => n.startsWith('farm-planner-'));
     const entries = names.length === 1 ? (await (await caches.open(names[0])).keys()).length : 0;
     return { names, entries };
@@ -171,7 +174,8 @@ test('a new build replaces the cached one on the next start and the board surviv
   const cacheNames = () => app.page.evaluate(async () => (await caches.keys()).filter((n) => n.startsWith('farm-planner-')));
   for (let i = 0; i < 100 && (await cacheNames()).join() !== 'farm-planner-next-build'; i++) await app.wait(0.1);
   const after = await installed(app);
-  assert.notDeepEqual(after.names, before.names, 'the old cache is gone');
+  assert.deepEqual(after.names, ['farm-planner-next-build'], 'the old cache is gone');
+  assert.notDeepEqual(after.names, before.names);
   assert.equal(after.entries, before.entries);
 
   await app.reload();
