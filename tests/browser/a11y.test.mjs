@@ -114,6 +114,11 @@ test('a picked card is announced as pressed and the mark follows the pick', asyn
   const nodes = await axTree(app);
   const announced = nodes.filter((n) => n.role?.value === 'button' && n.properties?.some((p) => p.name === 'pressed' && p.value.value === 'true'));
   assert.deepEqual(announced.map((n) => n.name.value.trim()).filter((s) => s.includes('Venti')).length, 1);
+  // Its name says each thing once, the picked mark left to the pressed state.
+  const venti = announced.find((n) => n.name.value.includes('Venti')).name.value;
+  assert.match(venti, /^Venti, /);
+  assert.equal(venti.split('Venti').length, 2, venti);
+  assert.doesNotMatch(venti, /check/i);
 });
 
 // Presses Tab until the named object has the focus.

@@ -106,19 +106,38 @@ export function readableName(name) {
   return text ? text[0].toUpperCase() + text.slice(1) : '';
 }
 
-// What a screen reader reads inside el: shown text and pictures' alternative
-// texts (a check mark is announced as the pressed state instead).
-function spokenContent(el) {
-  let out = '';
+// Drawn duplicates of a text (its shadow) are not read.
+function isShadow(el) {
+  return /shadow/i.test(el.getAttribute('data-name') || '') || el.classList.contains('shadow');
+}
+
+// The parts a screen reader reads inside el: shown texts and pictures'
+// alternative texts (a check mark is announced as the pressed state instead).
+function spokenParts(el, out = []) {
   for (const n of el.childNodes) {
-    if (n.nodeType === Node.TEXT_NODE) out += n.data;
-    else if (n.nodeType === Node.ELEMENT_NODE && !n.hidden && n.getAttribute('data-name') !== 'Check') {
-      if (n.tagName === 'IMG') out += ' ' + n.alt + ' ';
-      else if (n.getAttribute('role') === 'img') out += ' ' + (n.getAttribute('aria-label') || '') + ' ';
-      else out += spokenContent(n);
+    if (n.nodeType === Node.TEXT_NODE) out.push({ text: n.data.trim() });
+    else if (n.nodeType === Node.ELEMENT_NODE && !n.hidden && !isShadow(n) && n.getAttribute('data-name') !== 'Check') {
+      if (n.tagName === 'IMG') out.push({ text: n.alt.trim(), picture: true });
+      else if (n.getAttribute('role') === 'img') out.push({ text: (n.getAttribute('aria-label') || '').trim(), picture: true });
+      else spokenParts(n, out);
     }
   }
   return out;
+}
+
+// What el says, once each: "Sucrose, Anemo, 4 stars" (a run of one picture is counted).
+function spokenContent(el) {
+  const parts = spokenParts(el).filter((p) => p.text);
+  const said = [];
+  for (let k = 0; k < parts.length; k++) {
+    const p = parts[k];
+    let run = 1;
+    while (p.picture && parts[k + run] && parts[k + run].picture && parts[k + run].text === p.text) run++;
+    k += run - 1;
+    const text = run > 1 ? `${run} ${p.text.toLowerCase()}${/s$/i.test(p.text) ? '' : 's'}` : p.text;
+    if (!said.includes(text)) said.push(text);
+  }
+  return said.join(', ');
 }
 
 const HAS_WORD = /[\p{L}\p{N}]/u;
@@ -149,7 +168,7 @@ function describeControl(el) {
     return;
   }
   const spoken = spokenContent(el).replace(/\s+/g, ' ').trim();
-  if (HAS_WORD.test(spoken)) el.setAttribute('aria-label', spoken.split(' ').filter((w) => HAS_WORD.test(w)).join(' '));
+  if (HAS_WORD.test(spoken)) el.setAttribute('aria-label', spoken.split(' ').filter((w) => HAS_WORD.test(w)).join(' ').replace(/,$/, ''));
   else {
     const name = SYMBOL_NAMES[spoken] || el.fpPictureAlt || readableName(el.getAttribute('data-name'));
     if (name) el.setAttribute('aria-label', name);
@@ -239,6 +258,7 @@ export class Renderer {
           const el = els[words[i++]];
           const s = str();
           el.className = el.fpBase && s ? el.fpBase + ' ' + s : el.fpBase || s;
+          touched.add(el);
           break;
         }
         case Op.Active: {
@@ -421,6 +441,8 @@ export class Renderer {
     const controls = new Set();
     for (const el of touched) {
       if (el.fpKind === Kind.ImageBox) describePicture(el);
+      if (isShadow(el)) el.setAttribute('aria-hidden', 'true');
+      else el.removeAttribute('aria-hidden');
       for (let c = el; c && c !== this.root; c = c.parentElement) {
         if (isControl(c)) {
           controls.add(c);
