@@ -24,7 +24,7 @@ void FindCraftingMaterial::GenerateCraftingMaterials() {
         panel->infoMaterialToCraft = gameMaterial->craftMaterial;
         if (panel->infoNumberToCraft) panel->infoNumberToCraft->setText(std::to_string(gameMaterial->craftNumber) + "x");
         if (panel->imageMaterialCraft)
-            if (auto img = panel->imageMaterialCraft->get<engine::Image>()) img->setPicture(from.materialImage);
+            if (auto img = panel->imageMaterialCraft->getInChildren<engine::Image>()) img->setPicture(from.materialImage);
         if (panel->nameMaterialToCraft) panel->nameMaterialToCraft->setText(from.materialName);
     }
     objectToEvolve = panel->objectToAscend;

@@ -75,7 +75,7 @@ test('a player edits a panel and sees every change on the board', async (t) => {
   // Tracking the ingredient adds its panel with the edit picture.
   await onBoard.locator('[data-name="Open"]').tap();
   await app.frames(2);
-  await infoTap(app, ['Crafting', 'TrackIngredient']);
+  await infoTap(app, ['Crafting', 'Ingredient', 'TrackIngredient']);
   assert.ok(await app.shown('DefaultMenu'));
   const ingredient = boardPanel(app, condensate);
   assert.equal(await ingredient.count(), 1);

@@ -70,7 +70,7 @@ TEST_F(InfoViewTest, CraftedMaterialShowsItsIngredientAndMonsters) {
     ASSERT_TRUE(record);
     open(record);
     EXPECT_EQ(host.text("PanelEditMenu/PanelInfo(Clone)/Crafting/Recipe/Count"), "3x");
-    EXPECT_EQ(host.text("PanelEditMenu/PanelInfo(Clone)/Crafting/Recipe/IngredientName"),
+    EXPECT_EQ(host.text("PanelEditMenu/PanelInfo(Clone)/Crafting/Recipe/Ingredient/IngredientName"),
               record->craftMaterial->materialName);
     EXPECT_TRUE(host.shown("PanelEditMenu/PanelInfo(Clone)/Crafting/Recipe/Ingredient"));
     EXPECT_FALSE(host.shown("PanelEditMenu/PanelInfo(Clone)/Crafting/textNoCrafted"));
@@ -89,6 +89,7 @@ TEST_F(InfoViewTest, MaterialWithoutMonstersOrRecipeSaysSo) {
     EXPECT_TRUE(host.shown("PanelEditMenu/PanelInfo(Clone)/Drops/textNoMonster"));
     EXPECT_TRUE(host.shown("PanelEditMenu/PanelInfo(Clone)/Crafting/textNoCrafted"));
     EXPECT_FALSE(host.shown("PanelEditMenu/PanelInfo(Clone)/Crafting/Recipe/Count"));
+    EXPECT_FALSE(host.shown("PanelEditMenu/PanelInfo(Clone)/Crafting/Recipe/Ingredient/TrackIngredient"));
 }
 
 TEST_F(InfoViewTest, ReopeningAndReshowingNeverDoublesTheRow) {
@@ -272,7 +273,7 @@ TEST_F(EditFlowTest, TrackingTheIngredientAddsItWithTheEditPicture) {
     auto m = GameAsset::i->savedMaterialList.at(0);
     ASSERT_TRUE(m->craftMaterial);
     openEditor(m);
-    host.tap(info + "Crafting/Recipe/TrackIngredient");
+    host.tap(info + "Crafting/Recipe/Ingredient/TrackIngredient");
     EXPECT_TRUE(host.shown("DefaultMenu"));
     ASSERT_EQ(GameAsset::i->savedMaterialList.size(), 2u);
     auto ingredient = GameAsset::i->savedMaterialList[1];
