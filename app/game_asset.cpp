@@ -135,6 +135,24 @@ void GameAsset::start() {
         if (auto pc = get<PanelConstructor>()) pc->CreatePanelBySavedMaterialList();
 }
 
+namespace {
+// A tracked copy holds what its catalogue record holds: a rating of the
+// catalogue's range, a few weekdays, the catalogue's monsters. A stored record
+// beyond that was not written by the app (damaged or edited storage), and
+// building it would take without bound: a star picture per point of rating, a
+// day panel per weekday entry, a picture per monster.
+constexpr std::int32_t kMaxStars = 5;
+constexpr std::size_t kMaxDays = 7;
+
+std::string storedCopyProblem(const GameMaterial& m, const Catalogue& catalogue) {
+    if (m.stars < 0 || m.stars > kMaxStars) return "star rating " + std::to_string(m.stars) + " is out of range";
+    if (m.dayTimeList.size() > kMaxDays) return std::to_string(m.dayTimeList.size()) + " weekday entries";
+    if (m.droppedByMonster.size() > catalogue.monsters.size())
+        return std::to_string(m.droppedByMonster.size()) + " monsters";
+    return {};
+}
+}  // namespace
+
 bool GameAsset::loadTrackedList() {
     auto& store = AppRun::current().store();
     if (!store.hasKey(kTrackedListKey)) return false;
@@ -145,7 +163,9 @@ bool GameAsset::loadTrackedList() {
     bool damaged = false;
     for (std::size_t n = 0; n < list->size(); ++n) {
         try {
-            savedMaterialList.push_back(decodeMaterial((*list)[n], run.catalogue(), run.assets()));
+            auto m = decodeMaterial((*list)[n], run.catalogue(), run.assets());
+            if (auto problem = storedCopyProblem(*m, run.catalogue()); !problem.empty()) throw engine::LoadError(problem);
+            savedMaterialList.push_back(std::move(m));
         } catch (const engine::LoadError& e) {
             world().log("Stored material " + std::to_string(n) + " cannot be read: " + e.what());
             damaged = true;

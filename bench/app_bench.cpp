@@ -88,6 +88,7 @@ NativeHost& boardWith(int n) {
     g_board.host.reset();
     double before = heapMegabytes();
     auto host = std::make_unique<NativeHost>();
+    host->enableLayout();  // the native host's own layout pass is part of each frame
     host->launch();
     g_board.stored = trackedList(host->app().catalogue(), n);
     host->close();

@@ -177,24 +177,26 @@ private:
     // Position in the parent's (or the top-level) list, SIZE_MAX when absent.
     std::size_t findInSiblings() const;
 
+    // What walks of the tree read comes first, to share a cache line.
     World* world_;
     std::uint32_t id_;
-    std::string name_;
-    std::string styleClass_;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool destroyed_ = false;
     bool pendingDestroy_ = false;
     bool sweepPending_ = false;  // destroyed children wait to leave children_ (World::runDestruction)
+    bool layoutQueued_ = false;  // waits for the next layout round (World::requestLayout)
     ScreenObject* parent_ = nullptr;
+    std::vector<std::shared_ptr<ScreenObject>> children_;
+    std::vector<std::shared_ptr<Component>> components_;
+    std::uint32_t dirty_ = 0;
+    std::uint32_t templateId_ = 0;
     // Last known position among the siblings: lookups start there and look
     // outwards, so they stay short after nearby insertions.
     mutable std::size_t siblingHint_ = 0;
-    std::vector<std::shared_ptr<ScreenObject>> children_;
-    std::vector<std::shared_ptr<Component>> components_;
+    std::string name_;
+    std::string styleClass_;
     Rect rect_;
-    std::uint32_t dirty_ = 0;
-    std::uint32_t templateId_ = 0;
 };
 
 // ---- templates ----------------------------------------------------------

@@ -130,23 +130,23 @@ void collect(ScreenObject& o, bool active, std::vector<std::shared_ptr<ScreenObj
     for (auto& c : o.children())
         if (!c->destroyed() && (!active || c->activeSelf())) collect(*c, active, out);
 }
+}  // namespace
 
 // The objects of root's subtree that follow its activity: shown ones, not
 // destroyed; objects waiting for destruction are not brought back to life
-// (skipWaiting, when showing). Hooks cannot free objects or remove
-// components (they may add some), so raw pointers and walks by index serve.
-void collectShown(ScreenObject& o, bool skipWaiting, std::vector<ScreenObject*>& out) {
+// (when showing). Each gets its new activity as it is collected, all before
+// any hook runs. Hooks cannot free objects or remove components (they may add
+// some), so raw pointers and walks by index serve.
+void World::collectShown(ScreenObject& o, bool active, std::vector<ScreenObject*>& out) {
+    o.activeInHierarchy_ = active;
     out.push_back(&o);
-    for (auto& c : o.children())
-        if (c->activeSelf() && !c->destroyed() && !(skipWaiting && c->pendingDestroy()))
-            collectShown(*c, skipWaiting, out);
+    for (auto& c : o.children_)
+        if (c->activeSelf_ && !c->destroyed_ && !(active && c->pendingDestroy_)) collectShown(*c, active, out);
 }
-}  // namespace
 
 void World::enableTree(ScreenObject& root) {
     std::vector<ScreenObject*> objs;
     collectShown(root, true, objs);
-    for (auto* o : objs) o->activeInHierarchy_ = true;
     for (auto* o : objs) {
         for (std::size_t k = 0; k < o->components_.size(); ++k) {
             if (!o->activeInHierarchy_ || o->destroyed_) break;
@@ -164,7 +164,6 @@ void World::enableTree(ScreenObject& root) {
 void World::disableTree(ScreenObject& root) {
     std::vector<ScreenObject*> objs;
     collectShown(root, false, objs);
-    for (auto* o : objs) o->activeInHierarchy_ = false;
     for (auto* o : objs)
         for (std::size_t k = 0; k < o->components_.size(); ++k)
             if (o->components_[k]->enabled_) componentDisabled(*o->components_[k]);
@@ -291,26 +290,29 @@ void World::runTasks() {
 // ---- layout ----
 
 void World::requestLayout(ScreenObject& obj) {
-    if (!layoutHook) return;
+    if (!layoutHook || obj.layoutQueued_) return;  // once per round, however often asked
+    obj.layoutQueued_ = true;
     layoutQueue_.push_back(obj.weak_from_this());
 }
 
 void World::runLayout() {
     if (!layoutHook) return;
-    // Each round lays out every requested object once. Requests made by a round
-    // (a fitted group asking its parent to place it again) are served by the next;
-    // they only climb towards the top, so the bound is never reached by sound layouts.
+    // Each round lays out every requested object once, in the order of the
+    // requests. Requests made by a round (a fitted group asking its parent to
+    // place it again) are served by the next; they only climb towards the top,
+    // so the bound is never reached by sound layouts.
     for (int round = 0; round < 64 && !layoutQueue_.empty(); ++round) {
         auto queue = std::move(layoutQueue_);
         layoutQueue_.clear();
-        std::vector<ScreenObject*> done;
         for (auto& w : queue) {
             auto o = w.lock();
-            if (!o || o->destroyed_ || std::find(done.begin(), done.end(), o.get()) != done.end()) continue;
-            done.push_back(o.get());
-            layoutHook(*o);
+            if (!o) continue;
+            o->layoutQueued_ = false;
+            if (!o->destroyed_) layoutHook(*o);
         }
     }
+    for (auto& w : layoutQueue_)
+        if (auto o = w.lock()) o->layoutQueued_ = false;
     layoutQueue_.clear();
 }
 

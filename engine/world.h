@@ -87,6 +87,7 @@ public:
 
 private:
     friend class ScreenObject;
+    static void collectShown(ScreenObject& obj, bool active, std::vector<ScreenObject*>& out);
     void enableTree(ScreenObject& obj);
     void disableTree(ScreenObject& obj);
     void componentEnabled(Component& c);

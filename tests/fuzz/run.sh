@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang (libFuzzer, AddressSanitizer,
+# UndefinedBehaviorSanitizer) into build/fuzz and runs each for a bounded time.
+#   tests/fuzz/run.sh            30 seconds per target
+#   tests/fuzz/run.sh 300        5 minutes per target
+# Seeds come from the shipped catalogue; findings land in build/fuzz/findings.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+source scripts/lib.sh
+
+seconds="${1:-30}"
+fp_install cmake make python3 clang libclang-rt-14-dev nlohmann-json3-dev
+
+CXX=clang++ cmake -S tests/fuzz -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build/fuzz -j"$(nproc)"
+
+# Seeds: each shipped material as a stored record, a stored list of several,
+# and typed texts; a dictionary of the record's field names.
+rm -rf build/fuzz/seeds
+mkdir -p build/fuzz/seeds/stored_list build/fuzz/seeds/typed_quantity build/fuzz/findings
+python3 - <<'PY'
+import json, os
+doc = json.load(open("data/catalogue/catalogue.json"))
+out = "build/fuzz/seeds/stored_list"
+mats = doc["materials"]
+for i, m in enumerate(mats[:40]):
+    open(f"{out}/one{i}", "w").write(json.dumps([m]))
+open(f"{out}/many", "w").write(json.dumps(mats[:12]))
+open(f"{out}/empty", "w").write("[]")
+keys = sorted({k for m in mats for k in m})
+with open("build/fuzz/stored_list.dict", "w") as d:
+    for k in keys:
+        d.write(json.dumps(json.dumps(k)) + "\n")
+texts = ["12", " 12 ", "+7", "-3", "2147483647", "-2147483648", "2147483648", "1.5", "1,000", "", "007"]
+for i, t in enumerate(texts):
+    open(f"build/fuzz/seeds/typed_quantity/t{i}", "w").write(t)
+PY
+
+status=0
+for target in stored_list typed_quantity; do
+  echo "== fuzz_$target for ${seconds}s"
+  dict=()
+  [ -f "build/fuzz/$target.dict" ] && dict=(-dict="build/fuzz/$target.dict")
+  mkdir -p "build/fuzz/corpus/$target"
+  if ! "build/fuzz/fuzz_$target" "build/fuzz/corpus/$target" "build/fuzz/seeds/$target" "${dict[@]}" \
+      -max_total_time="$seconds" -max_len=8192 -timeout=10 -print_final_stats=1 \
+      -artifact_prefix="build/fuzz/findings/$target-" 2>"build/fuzz/$target.log"; then
+    status=1
+    tail -40 "build/fuzz/$target.log"
+    echo "== fuzz_$target: FAILED (input kept in build/fuzz/findings)"
+  else
+    grep -E "stat::number_of_executed_units|stat::peak_rss_mb|cov:" "build/fuzz/$target.log" | tail -3
+  fi
+done
+exit $status

@@ -1,0 +1,150 @@
+// Hostile data: names with markup are kept as text, stored records beyond what
+// the app writes are kept aside instead of built, and typed text changes a
+// quantity only when it is a number.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/game_asset.h"
+#include "board/panel.h"
+#include "board/panel_editing.h"
+#include "catalogue/catalogue.h"
+#include "engine/save_store.h"
+#include "hosts/native/native_host.h"
+
+namespace {
+
+const std::string kMarkup = "<img src=x onerror=\"alert(1)\">&amp; <b>Bold</b> 'q' </script>\xC3\xA9\xF0\x9F\x8C\xB8";
+
+// Launches on a store that holds the given tracked list.
+void launchWith(NativeHost& host, const engine::Json& list) {
+    engine::SaveStore(host.store, nullptr, nullptr).setList(GameAsset::kTrackedListKey, list);
+    host.launch();
+}
+
+engine::Json copyOf(NativeHost& host, const std::string& objectName) {
+    GameMaterial copy = *host.app().catalogue().material(objectName);
+    copy.objectName = copy.materialName;
+    return encodeMaterial(copy);
+}
+
+std::vector<Panel*> boardPanels() {
+    std::vector<Panel*> out;
+    for (auto& c : GameAsset::i->VerticalLayout->children())
+        if (auto p = c->get<Panel>(); p && !c->pendingDestroy()) out.push_back(p.get());
+    return out;
+}
+
+}  // namespace
+
+TEST(HostileData, MarkupInAStoredNameComesBackAsTheSameText) {
+    NativeHost host;
+    host.launch();
+    engine::Json record = copyOf(host, "VayudaTurquoiseSliver");
+    record["materialName"] = kMarkup;
+    record["source"] = kMarkup + " source";
+    host.close();
+    launchWith(host, engine::Json::array({record}));
+
+    for (int run = 0; run < 2; ++run) {  // as stored, then once more through a save and a start
+        SCOPED_TRACE(run);
+        ASSERT_EQ(GameAsset::i->savedMaterialList.size(), 1u);
+        EXPECT_EQ(GameAsset::i->savedMaterialList[0]->materialName, kMarkup);
+        auto panels = boardPanels();
+        ASSERT_EQ(panels.size(), 1u);
+        EXPECT_EQ(panels[0]->materialName->text(), kMarkup);
+        EXPECT_EQ(panels[0]->source->text(), kMarkup + " source");
+        host.reopen();
+    }
+}
+
+TEST(HostileData, MarkupInCatalogueNamesIsKeptAsText) {
+    NativeHost host;
+    host.launch();
+    engine::Json doc = engine::Json::parse(engine::readFile(std::string(FP_DATA_DIR) + "/catalogue/catalogue.json"));
+    doc["materials"][0]["materialName"] = kMarkup;
+    doc["materials"][0]["source"] = kMarkup;
+    doc["weapons"][0]["weaponName"] = kMarkup;
+    doc["monsters"][0]["monsterName"] = kMarkup;
+    Catalogue c = Catalogue::fromJson(doc, "catalogue.json", host.app().assets());
+    EXPECT_EQ(c.materials[0]->materialName, kMarkup);
+    EXPECT_EQ(c.materials[0]->source, kMarkup);
+    EXPECT_EQ(c.weapons[0]->weaponName, kMarkup);
+    EXPECT_EQ(c.monsters[0]->monsterName, kMarkup);
+    auto back = decodeMaterial(encodeMaterial(*c.materials[0]), c, host.app().assets());
+    EXPECT_EQ(back->materialName, kMarkup);
+    EXPECT_EQ(encodeMaterial(*back), encodeMaterial(*c.materials[0]));
+}
+
+TEST(HostileData, StoredRecordsBeyondWhatTheAppWritesAreKeptAsideNotBuilt) {
+    struct Case {
+        const char* what;
+        void (*damage)(engine::Json&);
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"two billion stars", [](engine::Json& r) { r["stars"] = 2000000000; }, "star rating 2000000000"},
+        {"a negative rating", [](engine::Json& r) { r["stars"] = -5; }, "star rating -5"},
+        {"a year of weekdays", [](engine::Json& r) { r["dayTimeList"] = engine::Json(std::vector<std::string>(365, "Monday")); },
+         "365 weekday entries"},
+        {"a crowd of monsters",
+         [](engine::Json& r) { r["droppedByMonster"] = engine::Json(std::vector<std::string>(5000, "Stormterror")); },
+         "5000 monsters"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        NativeHost host;
+        host.launch();
+        engine::Json good = copyOf(host, "TeachingsOfBallad"), bad = copyOf(host, "VayudaTurquoiseSliver");
+        c.damage(bad);
+        const std::size_t emptyBoard = host.world().objectCount();
+        host.close();
+        launchWith(host, engine::Json::array({good, bad, good}));
+        const std::string stored = host.store.values[GameAsset::kTrackedListKey];
+
+        // The readable records are restored, the start stays small, nothing is lost.
+        ASSERT_EQ(GameAsset::i->savedMaterialList.size(), 2u);
+        EXPECT_EQ(boardPanels().size(), 2u);
+        EXPECT_LT(host.world().objectCount(), emptyBoard + 400);
+        EXPECT_EQ(host.store.values[std::string(GameAsset::kTrackedListKey) + ".unreadable"], stored);
+        bool logged = false;
+        for (auto& line : host.log.lines) logged |= line.find(c.logged) != std::string::npos;
+        EXPECT_TRUE(logged) << c.logged;
+    }
+}
+
+TEST(HostileData, TypedTextOfAnyLengthChangesNothingUnlessItIsANumber) {
+    NativeHost host;
+    host.store.values["versionkaldrun14"] = "f:1.5";
+    host.launch();
+    host.track({"SlimeCondensate"});
+    auto copy = GameAsset::i->savedMaterialList.at(0);
+    host.tap(*boardPanels().at(0)->object()->findChild("Open"));
+    ASSERT_TRUE(host.shown("PanelEditMenu"));
+    const std::string info = "PanelEditMenu/PanelInfo(Clone)/";
+    auto have = host.require(info + "Have/Input").get<engine::InputField>();
+    auto need = host.require(info + "Need/Input").get<engine::InputField>();
+
+    const std::string nul("4\0" "2", 3);
+    const std::vector<std::string> texts = {
+        kMarkup, "<b>7</b>", std::string(1 << 20, '7'), std::string(1 << 20, ' '), nul, "\xEF\xBC\x95",
+        "1e3", "0x1F", "\xD9\xA1\xD9\xA2", " 42 ", "-8", "+2147483647", "2147483648"};
+    for (auto* field : {have.get(), need.get()}) {
+        for (auto& t : texts) {
+            SCOPED_TRACE(t.size() > 40 ? std::to_string(t.size()) + " bytes" : t);
+            const auto before = std::make_pair(copy->currentQuantity, copy->maxQuantity);
+            field->setText(t);
+            field->endEdit();
+            host.frame();
+            auto value = parseTypedQuantity(field->text());
+            auto& changed = field == have.get() ? copy->currentQuantity : copy->maxQuantity;
+            auto& other = field == have.get() ? copy->maxQuantity : copy->currentQuantity;
+            EXPECT_EQ(other, field == have.get() ? before.second : before.first);
+            if (value) EXPECT_EQ(changed, *value);
+            else EXPECT_EQ(changed, field == have.get() ? before.first : before.second);
+        }
+    }
+    EXPECT_EQ(copy->currentQuantity, INT32_MAX);  // the last valid texts
+    EXPECT_EQ(copy->maxQuantity, INT32_MAX);
+}

@@ -1,0 +1,538 @@
+// Seeded random walks through the real screens: taps on whatever controls are
+// shown, typed text, sort picks, drags, the back key, waits, pauses, reloads,
+// kills, a full storage and damaged stored lists. After every step the tracked
+// list, the live panels and the board must agree; after every reload the
+// board must come back as it was saved.
+//
+// FP_WALK_STEPS (steps per seed) and FP_WALK_SEEDS (how many seeds, from 1)
+// make longer walks; FP_WALK_TRACE=1 prints every action. A failure names its
+// seed and step and the actions that led there.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/game_asset.h"
+#include "board/confirm_dialog.h"
+#include "board/panel.h"
+#include "board/panel_editing.h"
+#include "catalogue/catalogue.h"
+#include "engine/save_store.h"
+#include "hosts/native/native_host.h"
+
+namespace {
+
+using engine::ScreenObject;
+
+int envInt(const char* name, int fallback) {
+    const char* v = std::getenv(name);
+    return v && *v ? std::atoi(v) : fallback;
+}
+
+// Texts a player might type, paste or have typed for them.
+std::string typedText(std::mt19937& rng) {
+    auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+    auto number = [&] {
+        switch (pick(4)) {
+            case 0: return std::to_string(pick(200));
+            case 1: return std::to_string(std::int32_t(rng()));
+            case 2: return std::string(pick(2) ? "2147483647" : "-2147483648");
+            default: return std::string(pick(2) ? "2147483648" : "-2147483649");
+        }
+    };
+    switch (pick(12)) {
+        case 0: return number();
+        case 1: return "  " + number() + "\t";
+        case 2: return "+" + std::to_string(pick(1000));
+        case 3: return "";
+        case 4: return "1.5";
+        case 5: return "1,000";
+        case 6: return "<b>7</b>";
+        case 7: return "<img src=x onerror=alert(1)>";
+        case 8: return std::string(1 + pick(20000), char('0' + pick(10)));  // far over the field's limit
+        case 9: return std::string("1\0" "2", 3);
+        case 10: return "\xF0\x9F\x8D\x8E 12";
+        default: {
+            std::string s;
+            for (int k = pick(30); k > 0; --k) s += char(1 + pick(126));
+            return s;
+        }
+    }
+}
+
+// Material names of a list, for failure messages.
+template <class M>
+std::string names(const std::vector<M*>& list) {
+    std::string out;
+    for (auto* m : list) out += (out.empty() ? "" : ", ") + (m ? m->materialName : std::string("(none)"));
+    return "[" + out + "]";
+}
+
+// What the walk did, for the report and for a failure's context.
+struct Tally {
+    std::map<std::string, int> actions;
+    int steps = 0, rebuildsChecked = 0, reloadsChecked = 0, damagedStarts = 0, typedInvalid = 0, typedValid = 0;
+};
+
+class Walker {
+public:
+    Walker(unsigned seed, Tally& tally) : rng_(seed), seed_(seed), tally_(tally) {
+        home_ = std::filesystem::temp_directory_path() / ("fp_walk_" + std::to_string(seed));
+        std::filesystem::create_directories(home_);
+        host_ = fresh();
+        host_->launch();
+        // A returning player: a board of 30 materials, weekday ones among them.
+        engine::Json list = engine::Json::array();
+        const auto& all = catalogue().materials;
+        for (std::size_t k = 0; k < 30; ++k) {
+            GameMaterial copy = *all[(k * 37 + seed) % all.size()];
+            copy.objectName = copy.materialName;
+            copy.currentQuantity = int(k % 7);
+            copy.maxQuantity = int(5 + k % 11);
+            list.push_back(encodeMaterial(copy));
+        }
+        host_->close();
+        engine::SaveStore(host_->store, nullptr, nullptr).setList(GameAsset::kTrackedListKey, list);
+        host_->launch();
+    }
+    ~Walker() {
+        host_.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(home_, ignored);
+    }
+
+    // One random step and the checks after it; false once something failed.
+    bool step(int n) {
+        step_ = n;
+        beforeIds_ = boardPanelIds();
+        beforeSaved_ = saved();
+        int runs = host_->runs();
+        const int roll = int(rng_() % 1000);
+        bool restarted = false;
+        if (roll < 620) tapSomething();
+        else if (roll < 700) typeSomething();
+        else if (roll < 750) pickSomething();
+        else if (roll < 790) dragSomething();
+        else if (roll < 840) pressBack();
+        else if (roll < 930) waitSome();
+        else if (roll < 950) pauseAndResume();
+        else if (roll < 965) { reopen(); restarted = true; }
+        else if (roll < 973) { kill(); restarted = true; }
+        else if (roll < 988) toggleFullStorage();
+        else if (roll < 991) { damageStoredList(); restarted = true; }
+        else nextDay();
+        ++tally_.steps;
+        if (host_->runs() != runs) restarted = true;  // the full reset quits and starts again
+        if (::testing::Test::HasFailure()) return false;
+        return checkAfter(restarted);
+    }
+
+private:
+    std::unique_ptr<NativeHost> fresh() {
+        auto h = std::make_unique<NativeHost>();
+        h->system.home = home_.string();
+        return h;
+    }
+
+    void note(const std::string& what) {
+        ++tally_.actions[what.substr(0, what.find(' '))];
+        recent_.push_back("step " + std::to_string(step_) + ": " + what);
+        if (std::getenv("FP_WALK_TRACE")) std::printf("%d %s | saved %zu\n", step_, what.c_str(), saved().size());
+        if (recent_.size() > 25) recent_.pop_front();
+    }
+    std::string context() const {
+        std::ostringstream s;
+        s << "seed " << seed_ << ", step " << step_ << "; the last actions:\n";
+        for (auto& r : recent_) s << "  " << r << "\n";
+        return s.str();
+    }
+
+    GameAsset& ga() const { return *GameAsset::i; }
+    const Catalogue& catalogue() const { return host_->app().catalogue(); }
+    std::vector<GameMaterial*> saved() const {
+        std::vector<GameMaterial*> out;
+        if (GameAsset::i)
+            for (auto& m : ga().savedMaterialList) out.push_back(m.get());
+        return out;
+    }
+
+    template <class F>
+    void eachShown(ScreenObject& o, F&& f) {
+        if (!o.activeInHierarchy() || o.pendingDestroy()) return;
+        f(o);
+        for (auto& c : std::vector(o.children())) eachShown(*c, f);
+    }
+    std::vector<ScreenObject*> shownWith(bool (*wanted)(ScreenObject&)) {
+        std::vector<ScreenObject*> out;
+        for (auto& r : std::vector(host_->world().roots()))
+            eachShown(*r, [&](ScreenObject& o) {
+                if (wanted(o)) out.push_back(&o);
+            });
+        return out;
+    }
+    static bool tappable(ScreenObject& o) {
+        for (auto& c : o.components())
+            if (auto* h = dynamic_cast<engine::PointerHandler*>(c.get()); h && (h->pointerKinds() & engine::PointerClick))
+                return true;
+        return false;
+    }
+    static std::string pathOf(const ScreenObject& o) {
+        std::string p = o.name();
+        for (auto* a = o.parent(); a; a = a->parent()) p = a->name() + "/" + p;
+        return p;
+    }
+    template <class T>
+    T& any(std::vector<T>& v) {
+        return v[rng_() % v.size()];
+    }
+
+    // ---- actions ----
+
+    // Controls tapped less often so far are more likely, so the walk gets
+    // past the controls that are always on screen; confirming a delete-all or
+    // a full reset is rarer, so boards get the time to grow.
+    void tapSomething() {
+        auto targets = shownWith(tappable);
+        if (targets.empty()) return waitSome();
+        std::vector<double> weights;
+        std::vector<std::string> keys;
+        for (auto* o : targets) {
+            std::string key = pathOf(*o);
+            for (std::size_t at; (at = key.find("(Clone)")) != std::string::npos;) key.erase(at, 7);
+            keys.push_back(key);
+            bool destructive = o->name() == "Confirm" && o->getInParent<ConfirmDialog>();
+            weights.push_back((destructive ? 0.05 : 1.0) / (1.0 + tapped_[key]));
+        }
+        std::size_t k = std::discrete_distribution<std::size_t>(weights.begin(), weights.end())(rng_);
+        ++tapped_[keys[k]];
+        note("tap " + pathOf(*targets[k]));
+        host_->tap(*targets[k]);
+    }
+
+    void typeSomething() {
+        auto fields = shownWith([](ScreenObject& o) { return bool(o.get<engine::InputField>()); });
+        if (fields.empty()) return tapSomething();
+        ScreenObject* o = any(fields);
+        auto field = o->get<engine::InputField>();
+        std::string text = typedText(rng_);
+        note("type " + std::to_string(text.size()) + " bytes into " + pathOf(*o));
+        std::vector<engine::Json> before;
+        for (auto* m : saved()) before.push_back(encodeMaterial(*m));
+        auto editor = o->get<UpdateText>();
+        std::shared_ptr<GameMaterial> edited = editor && editor->panel ? editor->panel->material : nullptr;
+        engine::Json editedBefore = edited ? encodeMaterial(*edited) : engine::Json();
+
+        field->setText(text);
+        field->endEdit();
+        host_->frame();
+
+        // What counts is what the field holds (it keeps at most its limit of characters).
+        auto value = parseTypedQuantity(field->text());
+        auto now = saved();
+        if (field->characterLimit > 0)
+            EXPECT_LE(field->text().size(), std::size_t(field->characterLimit) * 4) << context();
+        if (!value) {
+            ++tally_.typedInvalid;
+            ASSERT_EQ(now.size(), before.size()) << context();
+            for (std::size_t k = 0; k < now.size(); ++k)
+                ASSERT_EQ(encodeMaterial(*now[k]), before[k]) << "invalid text changed a material\n" << context();
+            if (edited) ASSERT_EQ(encodeMaterial(*edited), editedBefore) << context();
+        } else {
+            ++tally_.typedValid;
+            for (std::size_t k = 0; k < now.size(); ++k)
+                if (now[k] != edited.get()) ASSERT_EQ(encodeMaterial(*now[k]), before[k]) << context();
+            if (edited)
+                ASSERT_TRUE(edited->currentQuantity == *value || edited->maxQuantity == *value)
+                    << "typed " << *value << "\n" << context();
+        }
+    }
+
+    void pickSomething() {
+        auto lists = shownWith([](ScreenObject& o) { return bool(o.get<engine::Dropdown>()); });
+        if (lists.empty()) return tapSomething();
+        ScreenObject* o = any(lists);
+        auto d = o->get<engine::Dropdown>();
+        int v = d->options.empty() ? 0 : int(rng_() % d->options.size());
+        note("pick " + std::to_string(v) + " in " + pathOf(*o));
+        d->setValue(v);
+        host_->frame();
+    }
+
+    void dragSomething() {
+        auto views = shownWith([](ScreenObject& o) { return bool(o.get<engine::ScrollView>()); });
+        if (views.empty()) return waitSome();
+        ScreenObject* o = any(views);
+        note("drag " + pathOf(*o));
+        float dy = float(int(rng_() % 1200) - 600);
+        engine::sendPointer(*o, engine::BeginDrag);
+        for (int k = 0; k < 3; ++k) {
+            engine::sendPointer(*o, engine::Drag, {{0, 0}, {0, dy / 3}, 0});
+            host_->frame();
+        }
+        engine::sendPointer(*o, engine::EndDrag);
+        host_->frame();
+    }
+
+    void pressBack() {
+        int frames = 1 + int(rng_() % 3);
+        note("back " + std::to_string(frames) + " frames");
+        host_->system.backHeld = true;
+        host_->frames(frames);
+        host_->system.backHeld = false;
+        host_->frame();
+    }
+
+    void waitSome() {
+        int frames = 1 + int(rng_() % 40);
+        note("wait " + std::to_string(frames) + " frames");
+        host_->frames(frames);
+    }
+
+    void pauseAndResume() {
+        note("pause");
+        host_->world().pause(true);
+        host_->world().pause(false);
+        host_->frame();
+    }
+
+    void nextDay() {
+        note("day");
+        auto& d = host_->clock.date;
+        host_->clock.setDate(d.year, d.month, d.day % 28 + 1);
+        host_->frame();
+    }
+
+    void toggleFullStorage() {
+        host_->store.full = !host_->store.full;
+        note(host_->store.full ? "storage full" : "storage free");
+        host_->frame();
+    }
+
+    // The player leaves and comes back: the quit saves, the start restores.
+    void reopen() {
+        note("reopen");
+        std::vector<engine::Json> before;
+        for (auto* m : saved()) before.push_back(encodeMaterial(*m));
+        bool couldSave = !host_->store.full;
+        host_->reopen();
+        if (couldSave) {
+            auto now = saved();
+            ASSERT_EQ(now.size(), before.size()) << "a reload lost materials\n" << context();
+            for (std::size_t k = 0; k < now.size(); ++k)
+                ASSERT_EQ(encodeMaterial(*now[k]), before[k]) << "a reload changed a material\n" << context();
+        }
+    }
+
+    // The app is killed: no quit notification, only what was saved survives.
+    void kill() {
+        note("kill");
+        relaunchWith(host_->store.values);
+    }
+
+    // A stored list damaged in the ways storage can damage it, then a kill.
+    void damageStoredList() {
+        auto values = host_->store.values;
+        std::string& v = values[GameAsset::kTrackedListKey];
+        switch (rng_() % 6) {
+            case 0: v = v.substr(0, v.size() / 2); break;     // cut short
+            case 1: v = "l:[{\"materialName\": 12}]"; break;  // wrong kind of value
+            case 2: v = "garbage \x01\x02"; break;             // not ours at all
+            default: {  // one more record names a picture that no longer exists
+                auto j = v.rfind("l:", 0) == 0 ? engine::Json::parse(v.substr(2), nullptr, false) : engine::Json();
+                if (!j.is_array()) j = engine::Json::array();
+                j.push_back(encodeMaterial(*catalogue().materials[0]));
+                j.back()["materialImage"] = "material/Lost";
+                v = "l:" + j.dump();
+            }
+        }
+        note("damage the stored list");
+        relaunchWith(values);
+    }
+
+    void relaunchWith(std::map<std::string, std::string> values) {
+        auto clock = host_->clock;
+        host_.reset();  // no quit notifications
+        host_ = fresh();
+        host_->store.values = std::move(values);
+        host_->clock = clock;
+        host_->launch();
+    }
+
+    // ---- checks ----
+
+    std::set<std::uint32_t> boardPanelIds() const {
+        std::set<std::uint32_t> out;
+        if (GameAsset::i && ga().VerticalLayout)
+            for (auto& c : ga().VerticalLayout->children())
+                if (c->get<Panel>() && !c->pendingDestroy()) out.insert(c->id());
+        return out;
+    }
+
+    const ScreenObject* headerOf(const GameMaterial& m) const {
+        if (m.bossMaterial) return ga().BossMaterial.get();
+        if (m.templeMaterial) return ga().TempleMaterial.get();
+        if (m.localSpecialty) return ga().LocalSpecialtyMaterial.get();
+        return ga().MonsterMaterial.get();
+    }
+
+    // The board as the tracked list says it must be: each section newest
+    // first, each weekday list oldest first, wrappers shown for lists in use.
+    void expectExactBoard(bool withQuantities) {
+        auto list = saved();
+        std::vector<const GameMaterial*> expected, shown;
+        const ScreenObject* current = nullptr;
+        std::map<const ScreenObject*, std::vector<const GameMaterial*>> bySection;
+        for (auto* m : list) bySection[headerOf(*m)].push_back(m);
+        for (auto& c : ga().VerticalLayout->children()) {
+            if (c->pendingDestroy()) continue;
+            auto p = c->get<Panel>();
+            if (!p) {
+                current = c.get();
+                auto it = bySection.find(current);
+                if (it != bySection.end()) expected.insert(expected.end(), it->second.rbegin(), it->second.rend());
+                continue;
+            }
+            shown.push_back(p->material.get());
+            if (withQuantities && p->quantity)
+                ASSERT_EQ(p->quantity->text(), std::to_string(p->material->currentQuantity) + " / " +
+                                                   std::to_string(p->material->maxQuantity))
+                    << context();
+        }
+        ASSERT_TRUE(shown == expected) << "the board shows " << names(shown) << "\ninstead of " << names(expected) << "\n"
+                                       << context();
+        for (int d = 0; d < 7; ++d) {
+            std::vector<const GameMaterial*> want, got;
+            for (auto* m : list)
+                for (auto day : m->dayTimeList)
+                    if (int(day) - 2 == d) want.push_back(m);
+            for (auto& c : ga().dayLayout(d)->children())
+                if (!c->pendingDestroy())
+                    if (auto p = c->get<Panel>()) got.push_back(p->material.get());
+            ASSERT_TRUE(got == want) << "weekday list " << d << " shows " << names(got) << " instead of " << names(want)
+                                     << "\n" << context();
+            ASSERT_EQ(ga().dayLayoutScroll(d)->activeSelf(), !want.empty()) << "wrapper " << d << "\n" << context();
+        }
+    }
+
+    bool checkAfter(bool restarted) {
+        [&] {
+            ASSERT_TRUE(host_->running()) << context();
+            ASSERT_NE(GameAsset::i, nullptr) << context();
+            auto list = saved();
+            // The live panels name the tracked copies, in the same order.
+            std::vector<GameMaterial*> panels;
+            for (auto& p : ga().panelList) panels.push_back(p ? p->material.get() : nullptr);
+            ASSERT_TRUE(panels == list) << "panelList " << names(panels) << "\nsavedMaterialList " << names(list) << "\n"
+                                        << context();
+            // Every tracked copy has exactly one board panel (deleted ones may linger until a rebuild).
+            std::map<const GameMaterial*, int> onBoard;
+            for (auto& c : ga().VerticalLayout->children())
+                if (auto p = c->get<Panel>(); p && !c->pendingDestroy()) ++onBoard[p->material.get()];
+            for (auto* m : list) ASSERT_EQ(onBoard[m], 1) << m->materialName << "\n" << context();
+            // Only the configured addresses are ever opened.
+            const Settings& s = host_->app().settings();
+            for (auto& url : host_->system.opened) {
+                ASSERT_TRUE(url == s.storePageUrl || url == s.privacyPolicyUrl || url == s.codeRedemptionUrl)
+                    << url << "\n" << context();
+                ASSERT_EQ(url.rfind("https://", 0), 0u) << url;
+            }
+
+            if (restarted) {
+                // A start restores exactly what the store holds (or starts empty and keeps a
+                // damaged value aside).
+                ++tally_.reloadsChecked;
+                auto raw = host_->store.read(GameAsset::kTrackedListKey);
+                std::vector<engine::Json> readable;
+                bool damaged = false;
+                if (raw) {
+                    auto j = raw->rfind("l:", 0) == 0 ? engine::Json::parse(raw->substr(2), nullptr, false)
+                                                       : engine::Json();
+                    damaged = !j.is_array();
+                    if (j.is_array())
+                        for (auto& e : j) {
+                            try {
+                                readable.push_back(encodeMaterial(*decodeMaterial(e, catalogue(), host_->app().assets())));
+                            } catch (const engine::LoadError&) {
+                                damaged = true;
+                            }
+                        }
+                }
+                ASSERT_EQ(list.size(), readable.size()) << "the start did not restore the readable materials\n" << context();
+                for (std::size_t k = 0; k < list.size(); ++k) ASSERT_EQ(encodeMaterial(*list[k]), readable[k]) << context();
+                if (damaged) {
+                    // Nothing is lost: the whole stored value is kept aside (or, while the
+                    // storage is full, stays where it is until it can be).
+                    bool keptAside = false;
+                    for (auto& [k, v] : host_->store.values)
+                        keptAside |= k.rfind(std::string(GameAsset::kTrackedListKey) + ".unreadable", 0) == 0 && v == *raw;
+                    ASSERT_TRUE(keptAside || host_->store.full) << "a damaged stored list was not kept aside\n" << context();
+                    ++tally_.damagedStarts;
+                }
+                expectExactBoard(true);
+                exact_ = true;
+                return;
+            }
+
+            // The board was built again when every panel it showed has gone.
+            auto ids = boardPanelIds();
+            bool rebuilt = !beforeIds_.empty() &&
+                           std::none_of(beforeIds_.begin(), beforeIds_.end(), [&](auto id) { return ids.count(id); });
+            bool onlyAdded = beforeSaved_.size() <= list.size() &&
+                             std::equal(beforeSaved_.begin(), beforeSaved_.end(), list.begin());
+            if (rebuilt) {
+                ++tally_.rebuildsChecked;
+                expectExactBoard(true);
+                exact_ = true;
+            } else if (!onlyAdded) {
+                exact_ = false;  // a deletion shows with the next rebuild
+            } else if (exact_) {
+                expectExactBoard(false);
+            }
+        }();
+        return !::testing::Test::HasFailure();
+    }
+
+    std::mt19937 rng_;
+    unsigned seed_;
+    Tally& tally_;
+    std::filesystem::path home_;
+    std::unique_ptr<NativeHost> host_;
+    std::deque<std::string> recent_;
+    std::map<std::string, int> tapped_;
+    int step_ = 0;
+    bool exact_ = true;
+    std::set<std::uint32_t> beforeIds_;
+    std::vector<GameMaterial*> beforeSaved_;
+};
+
+}  // namespace
+
+TEST(RandomWalk, TheBoardAndTheTrackedListAgreeAfterEveryStep) {
+    const int steps = envInt("FP_WALK_STEPS", 2200);
+    const int seeds = envInt("FP_WALK_SEEDS", 2);
+    Tally tally;
+    for (int seed = 1; seed <= seeds; ++seed) {
+        Walker walker(unsigned(seed), tally);
+        for (int n = 0; n < steps; ++n)
+            if (!walker.step(n)) return;
+    }
+    std::ostringstream s;
+    s << tally.steps << " steps:";
+    for (auto& [what, count] : tally.actions) s << " " << what << " " << count << ",";
+    s << " typed " << tally.typedValid << " valid and " << tally.typedInvalid << " invalid texts, "
+      << tally.rebuildsChecked << " rebuilds and " << tally.reloadsChecked << " starts checked in full ("
+      << tally.damagedStarts << " from a damaged stored list)";
+    RecordProperty("walk", s.str());
+    std::printf("%s\n", s.str().c_str());
+    EXPECT_GT(tally.rebuildsChecked, 0);
+    EXPECT_GT(tally.reloadsChecked, 0);
+}
