@@ -1,12 +1,15 @@
 #!/usr/bin/env python3
 """Prints the app benchmarks as one table: median time per size and the cost per
-tracked material, with the ratio of that cost at 10,000 to that at 100 (a ratio
-above 2 points at something that grows faster than the board)."""
+tracked material, with the ratio at 10,000 to that at 100 materials: of the cost
+per material for work over the whole board, of the time itself for frames and
+clones, which should not depend on the board (a ratio above 2 is marked)."""
 import json
 import re
 import sys
 
 SIZES = [10, 100, 1000, 10000]
+# Work that should cost the same whatever the size of the board.
+CONSTANT = ("IdleFrame", "BusyFrame", "Clone/")
 
 
 def fmt(seconds):
@@ -42,8 +45,9 @@ def main(path):
             cells += f"{fmt(by[n][0]) + ' (' + fmt(by[n][1]) + ')':>24}" if n in by else f"{'-':>24}"
         ratio = ""
         if 100 in by and 10000 in by and by[100][1] > 0:
-            r = by[10000][1] / by[100][1]
-            ratio = f"{r:.2f}x" + (" !" if r > 2 else "")
+            k = 0 if name.startswith(CONSTANT) else 1
+            r = by[10000][k] / by[100][k]
+            ratio = f"{r:.2f}x" + (" time" if k == 0 else "") + (" !" if r > 2 else "")
         print(f"{name:24}{cells}{ratio:>15}")
     extra = []
     for name, by in rows.items():

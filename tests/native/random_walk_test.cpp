@@ -118,7 +118,13 @@ public:
         int runs = host_->runs();
         const int roll = int(rng_() % 1000);
         bool restarted = false;
-        if (roll < 620) tapSomething();
+        // A shown text field or sort list is used more often than its share of the
+        // controls would give it.
+        const bool fields = !shownWith([](ScreenObject& o) { return bool(o.get<engine::InputField>()); }).empty();
+        const bool lists = !shownWith([](ScreenObject& o) { return bool(o.get<engine::Dropdown>()); }).empty();
+        if (roll < 620 && fields && rng_() % 4 == 0) typeSomething();
+        else if (roll < 620 && lists && rng_() % 4 == 0) pickSomething();
+        else if (roll < 620) tapSomething();
         else if (roll < 700) typeSomething();
         else if (roll < 750) pickSomething();
         else if (roll < 790) dragSomething();
