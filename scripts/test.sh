@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds both hosts and runs every test: the native
-# tests (CTest), the web renderer's tests and the browser tests (Chromium).
+# tests (CTest), the same under sanitizers with bounded fuzzing
+# (scripts/reliability.sh), the web renderer's tests and the browser tests
+# (Chromium).
 # Every stage runs even when an earlier one failed (a browser run needs its
 # build); the exit status is non-zero when any stage failed.
 set -euo pipefail
@@ -50,6 +52,8 @@ browser_tests() {
 }
 
 stage "native host" native_tests || true
+# Sanitizers over every native test, then bounded fuzzing.
+stage "reliability" bash scripts/reliability.sh || true
 stage "web renderer" renderer_tests || true
 if stage "web host build" fp_build_web; then
   stage "browser tests" browser_tests || true
