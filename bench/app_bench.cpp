@@ -70,7 +70,27 @@ engine::Json trackedList(const Catalogue& c, int n) {
     return list;
 }
 
-double heapMegabytes() { return double(mallinfo2().uordblks) / (1024.0 * 1024.0); }
+}  // namespace
+
+// jemalloc's control interface when the host links it (a null weak symbol otherwise).
+extern "C" int mallctl(const char*, void*, std::size_t*, void*, std::size_t) __attribute__((weak));
+
+namespace {
+
+// Bytes in use on the heap, whichever allocator the host links.
+double heapMegabytes() {
+    std::size_t bytes = 0;
+    if (mallctl) {
+        std::uint64_t epoch = 1;
+        std::size_t len = sizeof(epoch);
+        mallctl("epoch", &epoch, &len, &epoch, len);  // refreshes the statistics
+        len = sizeof(bytes);
+        if (mallctl("stats.allocated", &bytes, &len, nullptr, 0) != 0) bytes = 0;
+    } else {
+        bytes = mallinfo2().uordblks;
+    }
+    return double(bytes) / (1024.0 * 1024.0);
+}
 
 // One board at a time (the app's single instances are class-wide), kept
 // between benchmarks of the same size; a benchmark that leaves it changed

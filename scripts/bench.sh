@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib.sh
 
-fp_install g++ cmake make python3 pkg-config libbenchmark-dev libicu-dev nlohmann-json3-dev
+fp_install g++ cmake make python3 pkg-config libbenchmark-dev libicu-dev nlohmann-json3-dev libjemalloc-dev
 
 cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DFP_SANITIZE=OFF -DCMAKE_CXX_FLAGS="" >/dev/null
 cmake --build build/bench -j"$(nproc)" --target fp_bench

@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib.sh
 
-fp_install g++ cmake make python3 pkg-config googletest libgtest-dev libbenchmark-dev libicu-dev \
+fp_install g++ cmake make python3 pkg-config googletest libgtest-dev libbenchmark-dev libicu-dev libjemalloc-dev \
   nlohmann-json3-dev emscripten chromium nodejs npm
 
 jobs="$(nproc)"
