@@ -5,6 +5,7 @@
 // when there is nothing to write). Events from the page come back through
 // the other exports, by element handle.
 #include <emscripten.h>
+#include <malloc.h>
 
 #include <cstdint>
 #include <exception>
@@ -216,6 +217,15 @@ EMSCRIPTEN_KEEPALIVE void fp_leave() {
 EMSCRIPTEN_KEEPALIVE int fp_restart() {
     host()->restart();
     return host()->app ? 1 : 0;
+}
+
+// The allocator's part of the wasm memory: bytes taken from it, bytes in use.
+EMSCRIPTEN_KEEPALIVE std::uint32_t* fp_heap() {
+    static std::uint32_t out[2];
+    struct mallinfo m = mallinfo();
+    out[0] = std::uint32_t(m.arena);
+    out[1] = std::uint32_t(m.uordblks);
+    return out;
 }
 
 // JSON of the whole screen-object tree (see inspect), for tests.

@@ -254,6 +254,11 @@ async function boot() {
       return null;
     }
   };
+  // The wasm memory's size and the allocator's part of it (taken, in use), in bytes.
+  record.memory = () => {
+    const p = M._fp_heap() >>> 2;
+    return { wasmBytes: M.HEAPU8.byteLength, arena: M.HEAPU32[p], inUse: M.HEAPU32[p + 1] };
+  };
   record.ready = true;
   requestAnimationFrame(tick);
 }

@@ -1,0 +1,497 @@
+// The web host's figures, measured in Debian's Chromium through playwright-core:
+//   - start: navigation to an interactive board (fpHost.ready, every panel in
+//     the page, laid out), against a bare page that only fetches, compiles and
+//     instantiates the same .wasm with the same imports;
+//   - rebuild: the edit screen's back control (RedoPanelList) and the frame
+//     that writes the new board, with style and layout;
+//   - idle: scripting time and DOM writes of frames with nothing to do;
+//   - heap: the wasm memory (and what the allocator holds of it), the JS heap;
+//   - shell: what a first visit transfers.
+// Each run is a fresh browser context (empty cache and storage); figures are
+// medians of the runs.
+//   node bench/web/web_bench.mjs [--site DIR] [--runs N] [--sizes 10,100,...] [--json FILE]
+import { mkdtempSync, readdirSync, readFileSync, rmSync, symlinkSync, statSync, writeFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import zlib from 'node:zlib';
+import { serve } from '../../scripts/serve.mjs';
+import { storedBoard, tracked } from '../../tests/browser/board-fixtures.mjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const repo = path.resolve(here, '../..');
+const { chromium } = createRequire(path.join(repo, 'tests/browser/package.json'))('playwright-core');
+
+function option(name, fallback) {
+  const i = process.argv.indexOf(`--${name}`);
+  return i > 0 && i + 1 < process.argv.length ? process.argv[i + 1] : fallback;
+}
+const SITE = path.resolve(option('site', process.env.FP_SITE || path.join(repo, 'build/web/site')));
+const RUNS = Math.max(1, Number(option('runs', 7)));
+const SIZES = option('sizes', '10,100,200,1000,10000').split(',').map(Number);
+const JSON_OUT = option('json', null);
+const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
+const PHONE = { width: 390, height: 844 };
+const START_SIZE = 200;  // the start-up target's board
+const REBUILDS = 3;      // rebuilds per page: the first, then repeats
+const IDLE_MS = 5000;    // idle frames are counted over this long
+const PANELS = '[data-name="VerticalLayout"] > [data-name="panel(Clone)"]';
+
+// ---- stored boards: n tracked copies cycling through the catalogue ----
+const catalogue = JSON.parse(readFileSync(path.join(repo, 'data/catalogue/catalogue.json'), 'utf8'));
+
+// One material of each kind in turn (each weekday set, bosses, local specialties, monster drops, the rest).
+function mixedOrder() {
+  const groups = new Map();
+  for (const m of catalogue.materials) {
+    const key = m.dayTimeList.length ? `days:${m.dayTimeList.join()}` : m.bossMaterial ? 'boss'
+      : m.localSpecialty ? 'local' : m.monsterDropMaterial ? 'monster' : 'other';
+    if (!groups.has(key)) groups.set(key, []);
+    groups.get(key).push(m.objectName);
+  }
+  const lists = [...groups.values()];
+  const out = [];
+  for (let k = 0; out.length < catalogue.materials.length; k++)
+    for (const list of lists) if (k < list.length) out.push(list[k]);
+  return out;
+}
+
+function board(n) {
+  const order = mixedOrder();
+  const copies = [];
+  for (let k = 0; k < n; k++) {
+    const portrait = catalogue.characters[k % catalogue.characters.length].characterImage;
+    copies.push(tracked(order[k % order.length], { have: k % 50, need: 20 + (k % 80), portrait }));
+  }
+  return storedBoard(copies);
+}
+
+// ---- statistics and formatting ----
+function median(values) {
+  const v = values.filter((x) => Number.isFinite(x)).sort((a, b) => a - b);
+  if (!v.length) return NaN;
+  const m = v.length >> 1;
+  return v.length % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
+}
+const ms = (x) => (Number.isFinite(x) ? (x >= 100 ? x.toFixed(0) : x >= 10 ? x.toFixed(1) : x.toFixed(2)) + ' ms' : 'n/a');
+const us = (x) => (Number.isFinite(x) ? (x * 1000).toFixed(0) + ' µs' : 'n/a');
+const mb = (bytes) => (Number.isFinite(bytes) ? (bytes / (1024 * 1024)).toFixed(1) + ' MB' : 'n/a');
+const kb = (bytes) => (Number.isFinite(bytes) ? (bytes / 1024).toFixed(1) + ' KB' : 'n/a');
+const ratio = (a, b) => (Number.isFinite(a) && Number.isFinite(b) && b > 0 ? (a / b).toFixed(2) + '×' : 'n/a');
+const verdict = (ok) => (ok === null ? '' : ok ? 'met' : 'MISSED');
+
+function table(title, head, rows) {
+  const widths = head.map((h, i) => Math.max(h.length, ...rows.map((r) => String(r[i]).length)));
+  const line = (cells) => '| ' + cells.map((c, i) => String(c).padEnd(widths[i])).join(' | ') + ' |';
+  console.log(`\n${title}`);
+  console.log(line(head));
+  console.log('|' + widths.map((w) => '-'.repeat(w + 2)).join('|') + '|');
+  for (const r of rows) console.log(line(r));
+}
+
+// ---- in-page instrumentation (runs before the page's own scripts) ----
+// Wraps requestAnimationFrame to time each frame callback, and notes when the
+// app reports ready and when every panel of the stored board is in the page
+// (forcing style and layout at that moment).
+function instrument({ panels, selector }) {
+  const raf = window.requestAnimationFrame.bind(window);
+  const b = (window.__bench = { raf, tickStart: 0, ticks: null, readyAt: null, interactiveAt: null, panels: 0 });
+  const interactive = () => {
+    if (b.interactiveAt !== null || !host || !host.ready) return;
+    const count = document.querySelectorAll(selector).length;
+    if (count < panels) return;
+    void document.body.offsetHeight;
+    b.interactiveAt = performance.now();
+    b.panels = count;
+  };
+  window.requestAnimationFrame = (cb) =>
+    raf((ts) => {
+      const t0 = performance.now();
+      b.tickStart = t0;
+      try {
+        cb(ts);
+      } finally {
+        if (b.ticks) b.ticks.push(performance.now() - t0);
+        interactive();
+      }
+    });
+  let host;
+  Object.defineProperty(window, 'fpHost', {
+    configurable: true,
+    get: () => host,
+    set(v) {
+      host = v;
+      let ready = v.ready;
+      Object.defineProperty(v, 'ready', {
+        configurable: true,
+        enumerable: true,
+        get: () => ready,
+        set(x) {
+          ready = x;
+          if (x && b.readyAt === null) b.readyAt = performance.now();
+          interactive();
+        },
+      });
+    },
+  });
+}
+
+// The bare page: the same .wasm, fetched and instantiated with stand-ins for its imports.
+function barePage(wasmFile) {
+  const module = new WebAssembly.Module(readFileSync(wasmFile));
+  const imports = WebAssembly.Module.imports(module).map((i) => [i.module, i.name, i.kind]);
+  if (imports.some(([, , kind]) => kind !== 'function')) throw new Error('the bare page only stands in for imported functions');
+  return `<!doctype html>
+<meta charset="utf-8"><title>wasm alone</title>
+<script type="module">
+const imports = {};
+for (const [m, n] of ${JSON.stringify(imports)}) (imports[m] ??= {})[n] = () => 0;
+const { instance } = await WebAssembly.instantiateStreaming(fetch('farm_planner.wasm', { credentials: 'same-origin' }), imports);
+window.__bare = { at: performance.now(), exports: Object.keys(instance.exports).length };
+</script>
+`;
+}
+
+// The site's files plus the bare page, served from one folder (links to the site's entries).
+function stage() {
+  const dir = mkdtempSync(path.join(os.tmpdir(), 'fp-web-bench-'));
+  for (const entry of readdirSync(SITE)) symlinkSync(path.join(SITE, entry), path.join(dir, entry));
+  writeFileSync(path.join(dir, 'bench-bare.html'), barePage(path.join(SITE, 'farm_planner.wasm')));
+  return dir;
+}
+
+// ---- one measured visit ----
+async function newContext(browser) {
+  return browser.newContext({ viewport: PHONE, hasTouch: true, isMobile: true, deviceScaleFactor: 2 });
+}
+
+// Seeds localStorage before the app's scripts run; false when it does not fit.
+async function seed(page, entries) {
+  await page.addInitScript((entries) => {
+    if (sessionStorage.getItem('fp-bench-seeded')) return;
+    sessionStorage.setItem('fp-bench-seeded', '1');
+    localStorage.clear();
+    try {
+      for (const [k, v] of Object.entries(entries)) localStorage.setItem(k, v);
+    } catch (e) {
+      window.__seedError = `${e.name}: ${e.message}`;
+    }
+  }, entries);
+}
+
+async function waitInteractive(page) {
+  await page.waitForFunction(
+    () => window.__bench.interactiveAt !== null || (window.fpHost && window.fpHost.error),
+    null,
+    { timeout: 180000, polling: 50 },
+  );
+  const error = await page.evaluate(() => window.fpHost.error);
+  if (error) throw new Error(`the app did not start: ${error}`);
+}
+
+async function visitApp(browser, url, n) {
+  const context = await newContext(browser);
+  const errors = [];
+  try {
+    const page = await context.newPage();
+    page.on('pageerror', (e) => errors.push(e.message));
+    await seed(page, board(n));
+    await page.addInitScript(instrument, { panels: n, selector: PANELS });
+    await page.goto(url, { waitUntil: 'commit' });
+    await page.waitForFunction(() => window.__bench && document.readyState !== 'loading');
+    const seedError = await page.evaluate(() => window.__seedError || null);
+    if (seedError) return { n, unstorable: seedError, bytes: board(n).materialListSave.length };
+    await waitInteractive(page);
+    const start = await page.evaluate(() => {
+      const wasm = performance.getEntriesByType('resource').find((e) => e.name.endsWith('.wasm'));
+      return { readyAt: window.__bench.readyAt, interactiveAt: window.__bench.interactiveAt, panels: window.__bench.panels, wasmFetched: wasm ? wasm.responseEnd : NaN };
+    });
+    await page.waitForTimeout(1000);
+    const cdp = await context.newCDPSession(page);
+    const idle = await idleFrames(page, cdp);
+    const heap = await heaps(page, cdp);
+    const rebuild = await rebuilds(page, n);
+    if (errors.length) throw new Error(`page errors: ${errors.join('; ')}`);
+    return { n, start, idle, heap, rebuild };
+  } finally {
+    await context.close();
+  }
+}
+
+async function visitBare(browser, url) {
+  const context = await newContext(browser);
+  try {
+    const page = await context.newPage();
+    await page.goto(url + 'bench-bare.html', { waitUntil: 'commit' });
+    await page.waitForFunction(() => window.__bare, null, { timeout: 60000, polling: 50 });
+    return await page.evaluate(() => window.__bare.at);
+  } finally {
+    await context.close();
+  }
+}
+
+// Frames with nothing to do: DevTools' script time per frame over IDLE_MS, the
+// in-page time of each frame callback, and what the frames wrote.
+async function idleFrames(page, cdp) {
+  await cdp.send('Performance.enable', { timeDomain: 'threadTicks' });
+  const metric = async () => Object.fromEntries((await cdp.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
+  await page.evaluate(() => {
+    const b = window.__bench;
+    b.mutations = 0;
+    b.observer = new MutationObserver((list) => (b.mutations += list.length));
+    b.observer.observe(document.getElementById('app'), { subtree: true, childList: true, attributes: true, characterData: true });
+    b.frames0 = window.fpHost.frames;
+    b.writes0 = window.fpHost.writes;
+    b.ticks = [];
+  });
+  const before = await metric();
+  await page.waitForTimeout(IDLE_MS);
+  const after = await metric();
+  const r = await page.evaluate(() => {
+    const b = window.__bench;
+    b.observer.disconnect();
+    const ticks = b.ticks;
+    b.ticks = null;
+    return { frames: window.fpHost.frames - b.frames0, writes: window.fpHost.writes - b.writes0, mutations: b.mutations, ticks };
+  });
+  await cdp.send('Performance.disable');
+  const sorted = [...r.ticks].sort((a, b) => a - b);
+  return {
+    frames: r.frames,
+    writes: r.writes,
+    mutations: r.mutations,
+    scriptMsPerFrame: ((after.ScriptDuration - before.ScriptDuration) * 1000) / r.frames,
+    tickMean: r.ticks.reduce((s, x) => s + x, 0) / r.ticks.length,
+    tickP95: sorted[Math.floor(sorted.length * 0.95)],
+  };
+}
+
+// The wasm memory and what the allocator holds of it; the JS heap after a collection.
+async function heaps(page, cdp) {
+  await cdp.send('HeapProfiler.collectGarbage');
+  const js = await cdp.send('Runtime.getHeapUsage');
+  const wasm = await page.evaluate(() => (window.fpHost.memory ? window.fpHost.memory() : null));
+  return { jsUsed: js.usedSize, jsTotal: js.totalSize, ...(wasm || {}) };
+}
+
+// The rebuild the player causes by leaving the edit screen: the back control's
+// click (RedoPanelList runs in it) plus the next frame with its DOM writes and
+// a forced style and layout. `wall` also counts the wait for that frame.
+async function rebuilds(page, n) {
+  return page.evaluate(
+    async ({ repeats, selector, n }) => {
+      const b = window.__bench;
+      const h = window.fpHost;
+      const frame = () => new Promise((r) => b.raf(r));
+      const out = [];
+      for (let k = 0; k < repeats; k++) {
+        const open = document.querySelector(`${selector} [data-name="Open"]`);
+        if (!open) throw new Error('no panel to open');
+        open.click();
+        for (let f = 0; f < 3; f++) await frame();
+        const menu = document.querySelector('[data-name="PanelEditMenu"]');
+        if (!menu || menu.hidden) throw new Error('the edit screen did not open');
+        const back = menu.querySelector(':scope > [data-name="Back"]');
+        await frame();
+        const writes = h.writes;
+        const t0 = performance.now();
+        back.click();
+        const t1 = performance.now();
+        const [t2, frameMs, applyMs, words] = await new Promise((resolve) => {
+          const check = () => {
+            if (h.writes === writes) return b.raf(check);
+            void document.body.offsetHeight;
+            resolve([performance.now(), h.frameMs, h.applyMs, h.applyWords]);
+          };
+          b.raf(check);
+        });
+        const frameStart = b.tickStart;
+        for (let f = 0; f < 3; f++) await frame();
+        const panels = document.querySelectorAll(selector).length;
+        if (panels !== n || !menu.hidden) throw new Error(`after the rebuild: ${panels} panels, edit screen ${menu.hidden ? 'hidden' : 'shown'}`);
+        out.push({ click: t1 - t0, frame: t2 - frameStart, work: t1 - t0 + (t2 - frameStart), wall: t2 - t0, frameMs, applyMs, words });
+      }
+      return out;
+    },
+    { repeats: REBUILDS, selector: PANELS, n },
+  );
+}
+
+// ---- the first visit's transfers ----
+const KINDS = [
+  ['html', /\.html$|\/$/], ['js', /\.m?js$/], ['css', /\.css$/], ['wasm', /\.wasm$/], ['data', /\.data$|\.json$|\.webmanifest$/],
+  ['pictures', /\.(svg|png|jpg|webp)$/], ['sounds', /\.(wav|ogg|mp3)$/],
+];
+const kindOf = (url) => (KINDS.find(([, re]) => re.test(new URL(url).pathname)) || ['other'])[0];
+
+async function firstVisit(browser, url) {
+  const context = await newContext(browser);
+  const seen = [];
+  context.on('requestfinished', async (request) => {
+    seen.push(
+      (async () => {
+        const sizes = await request.sizes();
+        const response = await request.response();
+        const headers = response ? await response.allHeaders() : {};
+        return {
+          url: request.url(),
+          worker: Boolean(request.serviceWorker()),
+          body: sizes.responseBodySize,
+          headers: sizes.responseHeadersSize + sizes.requestHeadersSize,
+          encoding: headers['content-encoding'] || null,
+        };
+      })(),
+    );
+  });
+  try {
+    const page = await context.newPage();
+    await page.addInitScript(instrument, { panels: 0, selector: PANELS });
+    await page.goto(url);
+    await waitInteractive(page);
+    // The service worker's install caches every staged file.
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await page.waitForTimeout(1500);
+    const requests = await Promise.all(seen);
+    return requests.filter((r) => r.url.startsWith(url));
+  } finally {
+    await context.close();
+  }
+}
+
+function transfers(requests) {
+  const sum = (list, f) => list.reduce((s, r) => s + f(r), 0);
+  const page = requests.filter((r) => !r.worker);
+  const worker = requests.filter((r) => r.worker);
+  const rows = [];
+  for (const [kind] of [...KINDS, ['other']]) {
+    const list = page.filter((r) => kindOf(r.url) === kind);
+    if (!list.length) continue;
+    // What the same files would be if the server compressed them.
+    const files = list.map((r) => readFileSync(path.join(SITE, decodeURIComponent(new URL(r.url).pathname).replace(/\/$/, '/index.html'))));
+    rows.push({
+      kind,
+      files: list.length,
+      body: sum(list, (r) => r.body),
+      wire: sum(list, (r) => r.body + r.headers),
+      gzip: files.reduce((s, f) => s + zlib.gzipSync(f, { level: 9 }).length, 0),
+      brotli: files.reduce((s, f) => s + zlib.brotliCompressSync(f).length, 0),
+      encoded: list.filter((r) => r.encoding).length,
+    });
+  }
+  return { rows, worker: { files: worker.length, body: sum(worker, (r) => r.body), wire: sum(worker, (r) => r.body + r.headers) } };
+}
+
+// ---- the whole run ----
+async function main() {
+  statSync(path.join(SITE, 'farm_planner.wasm'));
+  const dir = stage();
+  const server = await serve(dir);
+  const asRoot = typeof process.getuid === 'function' && process.getuid() === 0;
+  const browser = await chromium.launch({
+    executablePath: CHROMIUM,
+    headless: true,
+    chromiumSandbox: !asRoot,
+    args: ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+      '--disable-component-update', '--disable-sync'],
+  });
+  const results = { site: SITE, runs: RUNS, chromium: browser.version(), sizes: {}, bare: [] };
+  try {
+    // Warm the server's file cache and the browser's process once, unmeasured.
+    await visitBare(browser, server.url);
+    for (let run = 0; run < RUNS; run++) {
+      for (const n of SIZES) {
+        if (results.sizes[n] && results.sizes[n].unstorable) continue;
+        const r = await visitApp(browser, server.url, n);
+        if (r.unstorable) {
+          results.sizes[n] = r;
+          continue;
+        }
+        (results.sizes[n] ??= { runs: [] }).runs.push(r);
+        if (n === START_SIZE) results.bare.push(await visitBare(browser, server.url));
+      }
+      process.stderr.write(`run ${run + 1} of ${RUNS} done\n`);
+    }
+    results.shell = transfers(await firstVisit(browser, server.url));
+  } finally {
+    await browser.close();
+    await server.close();
+    rmSync(dir, { recursive: true, force: true });
+  }
+  report(results);
+  if (JSON_OUT) writeFileSync(JSON_OUT, JSON.stringify(results, null, 1));
+}
+
+function report(results) {
+  const sizes = Object.keys(results.sizes).map(Number).sort((a, b) => a - b);
+  const runsOf = (n) => (results.sizes[n] && results.sizes[n].runs) || [];
+  const med = (n, f) => median(runsOf(n).map(f));
+  console.log(`Web host: ${results.chromium}, ${results.runs} runs, medians; site ${results.site}`);
+
+  const bare = median(results.bare);
+  const ready200 = med(START_SIZE, (r) => r.start.interactiveAt);
+  table(
+    'Start: navigation to an interactive board (ready, every panel in the page, laid out)',
+    ['tracked', 'interactive', 'fpHost.ready', 'wasm fetched', 'per material (vs 10)'],
+    sizes.map((n) => {
+      if (results.sizes[n].unstorable) return [n, `not storable: ${results.sizes[n].unstorable} (${mb(results.sizes[n].bytes)} list)`, '', '', ''];
+      const t = med(n, (r) => r.start.interactiveAt);
+      const perMaterial = n > 10 ? us((t - med(10, (r) => r.start.interactiveAt)) / (n - 10)) : '';
+      return [n, ms(t), ms(med(n, (r) => r.start.readyAt)), ms(med(n, (r) => r.start.wasmFetched)), perMaterial];
+    }),
+  );
+  table('Start target', ['figure', 'value', 'target', 'ratio', ''], [
+    ['bare page: fetch, compile, instantiate the .wasm', ms(bare), '', '', ''],
+    [`interactive board, ${START_SIZE} tracked`, ms(ready200), '≤ 2× bare', ratio(ready200, bare), verdict(Number.isFinite(ready200) ? ready200 <= 2 * bare : null)],
+  ]);
+
+  table(
+    'Rebuild (edit screen back control: RedoPanelList, the frame writing the DOM, style and layout); target 16.7 ms',
+    ['tracked', 'first', 'repeated', 'of it: click', 'frame+layout', 'C++ frame', 'DOM apply', 'wall (with wait)', 'per material', 'target'],
+    sizes.filter((n) => runsOf(n).length).map((n) => {
+      const first = med(n, (r) => r.rebuild[0].work);
+      const rest = med(n, (r) => median(r.rebuild.slice(1).map((x) => x.work)));
+      const m = (f) => med(n, (r) => median(r.rebuild.map(f)));
+      return [n, ms(first), ms(rest), ms(m((x) => x.click)), ms(m((x) => x.frame)), ms(m((x) => x.frameMs)), ms(m((x) => x.applyMs)),
+        ms(m((x) => x.wall)), us(rest / n), verdict(Math.max(first, rest) <= 16.7)];
+    }),
+  );
+
+  table(
+    `Idle frame (${IDLE_MS / 1000} s of frames with nothing to do); target 0 writes and < 0.2 ms of scripting`,
+    ['tracked', 'frames', 'DOM writes', 'mutations', 'script per frame (DevTools)', 'frame callback mean', 'p95', 'target'],
+    sizes.filter((n) => runsOf(n).length).map((n) => {
+      const script = med(n, (r) => r.idle.scriptMsPerFrame);
+      const writes = Math.max(...runsOf(n).map((r) => r.idle.writes));
+      const mutations = Math.max(...runsOf(n).map((r) => r.idle.mutations));
+      return [n, med(n, (r) => r.idle.frames).toFixed(0), `${writes} (max)`, `${mutations} (max)`, ms(script),
+        ms(med(n, (r) => r.idle.tickMean)), ms(med(n, (r) => r.idle.tickP95)), verdict(writes === 0 && script < 0.2)];
+    }),
+  );
+
+  table(
+    'Memory after start-up; target < 32 MB of wasm heap with 1,000 tracked',
+    ['tracked', 'wasm memory', 'allocator arena', 'allocator in use', 'JS heap used', 'JS heap total', 'target'],
+    sizes.filter((n) => runsOf(n).length).map((n) => {
+      const wasm = med(n, (r) => r.heap.wasmBytes);
+      return [n, mb(wasm), mb(med(n, (r) => r.heap.arena)), mb(med(n, (r) => r.heap.inUse)), mb(med(n, (r) => r.heap.jsUsed)),
+        mb(med(n, (r) => r.heap.jsTotal)), n === 1000 ? verdict(wasm < 32 * 1024 * 1024) : ''];
+    }),
+  );
+
+  const { rows, worker } = results.shell;
+  const total = (f) => rows.reduce((s, r) => s + f(r), 0);
+  const compressed = total((r) => r.encoded);
+  table(
+    `First visit, no stored board: what the page loads (the bench server sends files ${compressed ? 'partly compressed' : 'uncompressed'}; gzip -9 and brotli computed from the same files)`,
+    ['kind', 'files', 'transferred (with headers)', 'bodies', 'gzip', 'brotli'],
+    [...rows.map((r) => [r.kind, r.files, kb(r.wire), kb(r.body), kb(r.gzip), kb(r.brotli)]),
+      ['app shell (all of the above)', total((r) => r.files), kb(total((r) => r.wire)), kb(total((r) => r.body)), kb(total((r) => r.gzip)), kb(total((r) => r.brotli))],
+      ['service worker install (cache of every staged file)', worker.files, kb(worker.wire), kb(worker.body), '', '']],
+  );
+}
+
+main().catch((e) => {
+  console.error(e && e.stack ? e.stack : e);
+  process.exit(1);
+});
