@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Runs every benchmark: builds the native host in Release (build/bench), runs
 # the engine and app benchmarks (Google Benchmark) and prints a summary with
-# the cost per tracked material from 10 to 10,000 materials.
+# the cost per tracked material from 10 to 10,000 materials; then builds the
+# web host (build/web) and measures it in Chromium (bench/web/web_bench.mjs).
 #   scripts/bench.sh                       all benchmarks, 3 repetitions, medians
-#   scripts/bench.sh --benchmark_filter=Rebuild   any Google Benchmark option
+#   scripts/bench.sh --benchmark_filter=Rebuild   any Google Benchmark option (native part)
+#   FP_WEB_RUNS=9 scripts/bench.sh         browser runs per figure (7 unless told)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib.sh
@@ -18,3 +20,13 @@ build/bench/bench/fp_bench --benchmark_repetitions=3 --benchmark_report_aggregat
   --benchmark_out="$out" --benchmark_out_format=json "$@"
 echo
 python3 bench/summary.py "$out"
+
+# The web host in Chromium: start, rebuild, idle frames, heaps, transferred size.
+fp_install emscripten chromium nodejs npm
+fp_build_web
+if ! cmp -s tests/browser/package-lock.json tests/browser/node_modules/.fp-installed-lock; then
+  (cd tests/browser && npm ci --no-audit --no-fund)
+  cp tests/browser/package-lock.json tests/browser/node_modules/.fp-installed-lock
+fi
+echo
+node bench/web/web_bench.mjs --site build/web/site --runs "${FP_WEB_RUNS:-7}" --json build/web/web-results.json
