@@ -153,11 +153,22 @@ window.__bare = { at: performance.now(), exports: Object.keys(instance.exports).
 `;
 }
 
+// The floor of the idle measure: a page whose one frame callback does nothing.
+const FLOOR_PAGE = `<!doctype html>
+<meta charset="utf-8"><title>empty frames</title>
+<script>
+window.fpHost = { frames: 0, writes: 0 };
+const tick = () => { window.fpHost.frames++; requestAnimationFrame(tick); };
+requestAnimationFrame(tick);
+</script>
+`;
+
 // The site's files plus the bare page, served from one folder (links to the site's entries).
 function stage() {
   const dir = mkdtempSync(path.join(os.tmpdir(), 'fp-web-bench-'));
   for (const entry of readdirSync(SITE)) symlinkSync(path.join(SITE, entry), path.join(dir, entry));
   writeFileSync(path.join(dir, 'bench-bare.html'), barePage(path.join(SITE, 'farm_planner.wasm')));
+  writeFileSync(path.join(dir, 'bench-floor.html'), FLOOR_PAGE);
   return dir;
 }
 
@@ -231,6 +242,19 @@ async function visitBare(browser, url) {
   }
 }
 
+async function visitFloor(browser, url) {
+  const context = await newContext(browser);
+  try {
+    const page = await context.newPage();
+    await page.addInitScript(instrument, { panels: 0, selector: PANELS });
+    await page.goto(url + 'bench-floor.html');
+    await page.waitForTimeout(1000);
+    return await idleFrames(page, await context.newCDPSession(page));
+  } finally {
+    await context.close();
+  }
+}
+
 // Frames with nothing to do: DevTools' script time per frame over IDLE_MS, the
 // in-page time of each frame callback, and what the frames wrote.
 async function idleFrames(page, cdp) {
@@ -240,7 +264,7 @@ async function idleFrames(page, cdp) {
     const b = window.__bench;
     b.mutations = 0;
     b.observer = new MutationObserver((list) => (b.mutations += list.length));
-    b.observer.observe(document.getElementById('app'), { subtree: true, childList: true, attributes: true, characterData: true });
+    b.observer.observe(document.getElementById('app') || document.body, { subtree: true, childList: true, attributes: true, characterData: true });
     b.frames0 = window.fpHost.frames;
     b.writes0 = window.fpHost.writes;
     b.ticks = [];
@@ -395,7 +419,7 @@ async function main() {
     args: ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
       '--disable-component-update', '--disable-sync'],
   });
-  const results = { site: SITE, runs: RUNS, chromium: browser.version(), sizes: {}, bare: [] };
+  const results = { site: SITE, runs: RUNS, chromium: browser.version(), sizes: {}, bare: [], floor: [] };
   try {
     // Warm the server's file cache and the browser's process once, unmeasured.
     await visitBare(browser, server.url);
@@ -410,6 +434,7 @@ async function main() {
         (results.sizes[n] ??= { runs: [] }).runs.push(r);
         if (n === START_SIZE) results.bare.push(await visitBare(browser, server.url));
       }
+      results.floor.push(await visitFloor(browser, server.url));
       process.stderr.write(`run ${run + 1} of ${RUNS} done\n`);
     }
     results.shell = transfers(await firstVisit(browser, server.url));
@@ -457,15 +482,19 @@ function report(results) {
     }),
   );
 
+  const floor = median(results.floor.map((r) => r.scriptMsPerFrame));
   table(
-    `Idle frame (${IDLE_MS / 1000} s of frames with nothing to do); target 0 writes and < 0.2 ms of scripting`,
-    ['tracked', 'frames', 'DOM writes', 'mutations', 'script per frame (DevTools)', 'frame callback mean', 'p95', 'target'],
+    `Idle frame (${IDLE_MS / 1000} s of frames with nothing to do); target 0 writes and < 0.2 ms of scripting.\n` +
+      `"Script per frame" is DevTools' script duration over the frames; "above floor" subtracts the same figure of a page whose frame callback does nothing (${ms(floor)})`,
+    ['tracked', 'frames', 'DOM writes', 'mutations', 'script per frame', 'above floor', 'frame callback mean', 'p95', 'target'],
     sizes.filter((n) => runsOf(n).length).map((n) => {
       const script = med(n, (r) => r.idle.scriptMsPerFrame);
       const writes = Math.max(...runsOf(n).map((r) => r.idle.writes));
       const mutations = Math.max(...runsOf(n).map((r) => r.idle.mutations));
-      return [n, med(n, (r) => r.idle.frames).toFixed(0), `${writes} (max)`, `${mutations} (max)`, ms(script),
-        ms(med(n, (r) => r.idle.tickMean)), ms(med(n, (r) => r.idle.tickP95)), verdict(writes === 0 && script < 0.2)];
+      const ok = writes === 0 && script < 0.2;
+      return [n, med(n, (r) => r.idle.frames).toFixed(0), `${writes} (max)`, `${mutations} (max)`, ms(script), ms(script - floor),
+        ms(med(n, (r) => r.idle.tickMean)), ms(med(n, (r) => r.idle.tickP95)),
+        ok ? 'met' : writes === 0 && script - floor < 0.2 ? 'MISSED (met above floor)' : 'MISSED'];
     }),
   );
 
