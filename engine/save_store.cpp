@@ -52,28 +52,35 @@ bool SaveStore::getBool(const std::string& key, bool fallback) {
 
 std::optional<std::string> SaveStore::getString(const std::string& key) { return tagged(key, 's'); }
 
-bool SaveStore::writeFailed(const std::string& key) {
+bool SaveStore::writeFailed(const std::string& key, const std::string& tagged) {
     if (log_) log_->line("Could not save \"" + key + "\": storage is full or unavailable");
-    if (!failing_ && system_)
+    if (unsaved_.empty() && system_)
         system_->notify("Your device's storage for this app is full, so recent changes are not saved yet. "
                         "They stay on screen and are saved as soon as there is room.");
-    failing_ = true;
+    unsaved_[key] = tagged;
     return false;
 }
 
-bool SaveStore::write(const std::string& key, const std::string& tagged) {
+bool SaveStore::put(const std::string& key, const std::string& tagged) {
     if (auto it = asidePending_.find(key); it != asidePending_.end()) {
         // The unreadable value must be copied aside before the key is overwritten.
         std::string aside;
-        if (!copyAside(key, it->second, aside)) return writeFailed(key);
+        if (!copyAside(key, it->second, aside)) return false;
         if (log_) log_->line("The unreadable value of \"" + key + "\" is now kept as \"" + aside + "\"");
         asidePending_.erase(it);
     }
-    if (!store_.write(key, tagged)) return writeFailed(key);
-    if (failing_) {
-        failing_ = false;
-        if (system_) system_->notify("Saved again: your changes are stored.");
-    }
+    return store_.write(key, tagged);
+}
+
+bool SaveStore::write(const std::string& key, const std::string& tagged) {
+    if (!put(key, tagged)) return writeFailed(key, tagged);
+    if (unsaved_.empty()) return true;
+    // A write that fits (the same size as before, or room came back) does not
+    // mean the others were saved: try them again, and say so only once all are.
+    unsaved_.erase(key);
+    for (auto it = unsaved_.begin(); it != unsaved_.end();)
+        it = put(it->first, it->second) ? unsaved_.erase(it) : std::next(it);
+    if (unsaved_.empty() && system_) system_->notify("Saved again: your changes are stored.");
     return true;
 }
 
@@ -104,11 +111,13 @@ bool SaveStore::setList(const std::string& key, const Json& list) { return write
 
 void SaveStore::deleteKey(const std::string& key) {
     asidePending_.erase(key);
+    unsaved_.erase(key);
     store_.remove(key);
 }
 
 void SaveStore::deleteAll() {
     asidePending_.clear();
+    unsaved_.clear();
     store_.clear();
 }
 

@@ -43,19 +43,22 @@ public:
     // Copies the stored value of key aside (see above) and logs why.
     void setAside(const std::string& key, const std::string& why);
 
-    // True while the last write failed (full storage); the player was told once.
-    bool writeFailing() const { return failing_; }
+    // True while a value could not be written (full storage); the player was told once.
+    bool writeFailing() const { return !unsaved_.empty(); }
 
 private:
     bool write(const std::string& key, const std::string& tagged);
-    bool writeFailed(const std::string& key);
+    bool put(const std::string& key, const std::string& tagged);
+    bool writeFailed(const std::string& key, const std::string& tagged);
     std::optional<std::string> tagged(const std::string& key, char tag);
     bool copyAside(const std::string& key, const std::string& raw, std::string& aside);
 
     KeyValueStore& store_;
     Log* log_;
     System* system_;
-    bool failing_ = false;
+    // Values whose write failed, by key; written again with the next write
+    // that succeeds, and the player is told once all of them are stored.
+    std::map<std::string, std::string> unsaved_;
     // Unreadable values whose copy could not be written yet, by key; the key is
     // not overwritten until the copy is made.
     std::map<std::string, std::string> asidePending_;

@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <climits>
 #include <functional>
+#include <set>
 
 #include "engine/save_store.h"
 #include "hosts/native/native_services.h"
@@ -149,6 +150,52 @@ TEST(EngineSaveStore, FullStorageTellsThePlayerOnceAndRecovers) {
     rig.store.setBool("c", true);
     rig.store.setBool("c", false);
     EXPECT_EQ(rig.system.notices.size(), 3u);
+}
+
+// Browser storage refuses only what does not fit: a value of the same size as
+// the one it replaces is still written while a longer one is refused.
+TEST(EngineSaveStore, AWriteThatFitsDoesNotReportTheRefusedOnesAsSaved) {
+    struct PickyStore : native::MemoryStore {
+        std::set<std::string> refused;
+        bool write(const std::string& key, const std::string& value) override {
+            return !refused.count(key) && native::MemoryStore::write(key, value);
+        }
+    };
+    PickyStore kv;
+    native::MemoryLog log;
+    native::RecordingSystem system;
+    engine::SaveStore store{kv, &log, &system};
+    store.setList("list", engine::Json::array());
+    kv.refused = {"list", "flag"};
+    EXPECT_FALSE(store.setList("list", engine::Json::array({1})));
+    EXPECT_FALSE(store.setBool("flag", true));
+    EXPECT_FALSE(store.setList("list", engine::Json::array({1, 2})));
+    EXPECT_TRUE(store.setInt("counter", 7));
+    EXPECT_TRUE(store.writeFailing());
+    ASSERT_EQ(system.notices.size(), 1u);
+
+    // Room for one of them: still not all saved, nothing more said.
+    kv.refused = {"flag"};
+    EXPECT_TRUE(store.setInt("counter", 8));
+    EXPECT_EQ(kv.values["list"], "l:[1,2]");  // the latest refused value, written with the next write
+    EXPECT_TRUE(store.writeFailing());
+    EXPECT_EQ(system.notices.size(), 1u);
+
+    kv.refused = {};
+    EXPECT_TRUE(store.setInt("counter", 9));
+    EXPECT_EQ(kv.values["flag"], "b:1");
+    EXPECT_FALSE(store.writeFailing());
+    ASSERT_EQ(system.notices.size(), 2u);
+    EXPECT_NE(system.notices[1].find("Saved again"), std::string::npos);
+
+    // A value deleted meanwhile is not written back.
+    kv.refused = {"flag"};
+    store.setBool("flag", false);
+    store.deleteKey("flag");
+    kv.refused = {};
+    store.setInt("counter", 10);
+    EXPECT_FALSE(kv.values.count("flag"));
+    EXPECT_FALSE(store.writeFailing());
 }
 
 TEST(EngineSaveStore, UnreadableValueSurvivesWhenItsCopyCannotBeWrittenYet) {
