@@ -459,7 +459,7 @@ function report(results) {
     'Start: navigation to an interactive board (ready, every panel in the page, laid out)',
     ['tracked', 'interactive', 'fpHost.ready', 'wasm fetched', 'per material (vs 10)'],
     sizes.map((n) => {
-      if (results.sizes[n].unstorable) return [n, `not storable: ${results.sizes[n].unstorable} (${mb(results.sizes[n].bytes)} list)`, '', '', ''];
+      if (results.sizes[n].unstorable) return [n, `not storable: ${results.sizes[n].unstorable.split(':')[0]}, ${mb(results.sizes[n].bytes)} list`, '', '', ''];
       const t = med(n, (r) => r.start.interactiveAt);
       const perMaterial = n > 10 ? us((t - med(10, (r) => r.start.interactiveAt)) / (n - 10)) : '';
       return [n, ms(t), ms(med(n, (r) => r.start.readyAt)), ms(med(n, (r) => r.start.wasmFetched)), perMaterial];
