@@ -19,8 +19,18 @@ EM_JS(char*, fp_js_string_result, (const char* method, const char* arg), {
     return p;
 });
 
-EM_JS(int, fp_js_store_write, (const char* key, const char* value), {
-    return Module.fpServices.storeWrite(UTF8ToString(key), UTF8ToString(value)) ? 1 : 0;
+// Stored values cross as bytes with their length, so a NUL inside one survives.
+EM_JS(char*, fp_js_store_read, (const char* key, std::size_t* size), {
+    var bytes = Module.fpServices.storeRead(UTF8ToString(key));
+    if (!bytes) return 0;
+    var p = _malloc(bytes.length + 1);
+    HEAPU8.set(bytes, p);
+    HEAPU32[size >> 2] = bytes.length;
+    return p;
+});
+
+EM_JS(int, fp_js_store_write, (const char* key, const char* value, std::size_t size), {
+    return Module.fpServices.storeWrite(UTF8ToString(key), HEAPU8.subarray(value, value + size)) ? 1 : 0;
 });
 
 EM_JS(void, fp_js_call1, (const char* method, const char* arg), {
@@ -60,13 +70,16 @@ std::string takeString(char* p) {
 namespace web {
 
 std::optional<std::string> BrowserStore::read(const std::string& key) const {
-    char* p = fp_js_string_result("storeRead", key.c_str());
+    std::size_t size = 0;
+    char* p = fp_js_store_read(key.c_str(), &size);
     if (!p) return std::nullopt;
-    return takeString(p);
+    std::string s(p, size);
+    std::free(p);
+    return s;
 }
 
 bool BrowserStore::write(const std::string& key, const std::string& value) {
-    return fp_js_store_write(key.c_str(), value.c_str()) != 0;
+    return fp_js_store_write(key.c_str(), value.data(), value.size()) != 0;
 }
 
 void BrowserStore::remove(const std::string& key) { fp_js_call1("storeRemove", key.c_str()); }

@@ -62,9 +62,11 @@ test('each code button shows its code and puts it on the clipboard', async (t) =
 
 test('the links open their configured addresses in a new tab', async (t) => {
   const app = await openApp(t, { storage: { ...updateSeen, Code2: 'f:1.5' } });
-  await app.context.route('https://example.com/**', (route) =>
-    route.fulfill({ contentType: 'text/html', body: '<title>outside</title>' }),
-  );
+  const referrers = [];
+  await app.context.route('https://example.com/**', async (route) => {
+    referrers.push((await route.request().allHeaders()).referer ?? null);
+    await route.fulfill({ contentType: 'text/html', body: '<title>outside</title>' });
+  });
   await app.tap('DisclaimerButton');
   for (const [control, url] of [
     ['RateButton', settings.storePageUrl],
@@ -74,8 +76,10 @@ test('the links open their configured addresses in a new tab', async (t) => {
     const [tab] = await Promise.all([app.context.waitForEvent('page'), app.tap(control)]);
     await tab.waitForLoadState();
     assert.equal(tab.url(), url, control);
+    assert.deepEqual(await tab.evaluate(() => [window.opener, document.referrer]), [null, ''], `${control}: the tab cannot reach the app`);
     await tab.close();
   }
+  assert.deepEqual(referrers, [null, null, null], 'the app’s address is not sent');
   assert.equal(app.page.url(), app.url, 'the app stays where it was');
   assert.ok(await app.shown('DisclaimerMenu'));
   app.assertNoErrors();

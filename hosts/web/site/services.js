@@ -14,6 +14,54 @@ function mulberry32(seed) {
   };
 }
 
+// Stored values go to C++ as bytes: UTF-8, with a lone surrogate written as
+// the three bytes of its code point, so any stored string (a NUL, half a
+// surrogate pair) comes back unchanged when C++ writes it again; a value kept
+// aside as unreadable is copied exactly.
+const utf8 = new TextEncoder();
+const strictUtf8 = new TextDecoder('utf-8', { fatal: true });
+
+export function storedBytes(s) {
+  if (s.isWellFormed()) return utf8.encode(s);
+  const out = [];
+  for (let i = 0; i < s.length; ) {
+    const c = s.codePointAt(i);
+    i += c > 0xffff ? 2 : 1;
+    if (c < 0x80) out.push(c);
+    else if (c < 0x800) out.push(0xc0 | (c >> 6), 0x80 | (c & 63));
+    else if (c < 0x10000) out.push(0xe0 | (c >> 12), 0x80 | ((c >> 6) & 63), 0x80 | (c & 63));
+    else out.push(0xf0 | (c >> 18), 0x80 | ((c >> 12) & 63), 0x80 | ((c >> 6) & 63), 0x80 | (c & 63));
+  }
+  return Uint8Array.from(out);
+}
+
+export function storedString(bytes) {
+  try {
+    return strictUtf8.decode(bytes);
+  } catch {
+    // Lone surrogates (from storedBytes) decode to themselves; other bad bytes to U+FFFD.
+    let s = '';
+    for (let i = 0; i < bytes.length; ) {
+      const b = bytes[i];
+      const n = b < 0x80 ? 0 : b >= 0xc2 && b < 0xe0 ? 1 : b >= 0xe0 && b < 0xf0 ? 2 : b >= 0xf0 && b < 0xf5 ? 3 : -1;
+      let c = n <= 0 ? b : b & (0x7f >> (n + 1));
+      let ok = n >= 0 && i + n < bytes.length;
+      for (let k = 1; ok && k <= n; k++) {
+        ok = (bytes[i + k] & 0xc0) === 0x80;
+        c = (c << 6) | (bytes[i + k] & 63);
+      }
+      if (ok && c >= [0, 0x80, 0x800, 0x10000][n] && c <= 0x10ffff) {
+        s += String.fromCodePoint(c);
+        i += n + 1;
+      } else {
+        s += '\ufffd';
+        i += 1;
+      }
+    }
+    return s;
+  }
+}
+
 function copyWithTextarea(text) {
   const ta = document.createElement('textarea');
   ta.value = text;
@@ -101,15 +149,17 @@ export function createServices({ record, root, toastLayer }) {
     },
 
     storeRead(key) {
+      let value = null;
       try {
-        return localStorage.getItem(key);
+        value = localStorage.getItem(key);
       } catch {
-        return null;
+        // Storage switched off: nothing stored.
       }
+      return value === null ? null : storedBytes(value);
     },
-    storeWrite(key, value) {
+    storeWrite(key, bytes) {
       try {
-        localStorage.setItem(key, value);
+        localStorage.setItem(key, storedString(bytes));
         return true;
       } catch (e) {
         // QuotaExceededError (or storage switched off): the save store tells the player.
