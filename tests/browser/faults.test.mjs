@@ -1,4 +1,4 @@
-// Faults in a real browser: reloads and crashes while the app saves, full
+// Faults in a real browser: reloads and killed pages while the app saves, full
 // storage, damaged stored lists, markup in stored names, refused addresses and
 // the page's Content-Security-Policy. Every test also checks that the page
 // raised no uncaught error and logged no console error.
@@ -53,7 +53,7 @@ function setHidden(page, hidden) {
   }, hidden);
 }
 
-// ---- a reload or a crash in the middle of saving ----
+// ---- a reload or a kill in the middle of saving ----
 
 const ROTATION_IDS = ['VayudaTurquoiseSliver', 'TeachingsOfBallad', 'CallaLily'];
 const ROTATION = ROTATION_IDS.map((n) => material(n).materialName);
