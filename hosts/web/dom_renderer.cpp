@@ -7,6 +7,7 @@
 
 namespace web {
 
+using engine::Component;
 using engine::ScreenObject;
 
 namespace {
@@ -70,7 +71,7 @@ void DomRenderer::text(const std::string& s) {
 
 std::size_t DomRenderer::pooledSubtrees() const {
     std::size_t n = 0;
-    for (auto& [t, pool] : pools_) n += pool.size();
+    for (auto& [t, pool] : pools_) n += pool.size;
     return n;
 }
 
@@ -86,14 +87,64 @@ std::uint32_t DomRenderer::handleOf(std::uint32_t objectId) const {
 
 // ---- classification ----
 
-Kind DomRenderer::kindOf(const ScreenObject& obj) {
-    if (obj.get<engine::Toggle>()) return KindToggle;
-    if (obj.get<engine::Button>()) return KindButton;
-    if (obj.get<engine::InputField>()) return KindInput;
-    if (obj.get<engine::Dropdown>()) return KindSelect;
-    if (obj.get<engine::Slider>()) return KindSlider;
-    if (obj.get<engine::ScrollView>()) return KindScroll;
-    if (obj.get<engine::Image>()) return obj.childCount() || obj.get<engine::Text>() ? KindImageBox : KindImage;
+std::uint32_t DomRenderer::typeBits(const Component& component) const {
+    const std::type_info* type = &typeid(component);
+    TypeSlot& slot = typeSlots_[(reinterpret_cast<std::uintptr_t>(type) >> 3) % typeSlots_.size()];
+    if (slot.type == type) return slot.bits;
+    auto it = partBitsOfType_.find(type);
+    if (it == partBitsOfType_.end()) {
+        const Component* p = &component;
+        std::uint32_t b = 0;
+        if (dynamic_cast<const engine::Text*>(p)) b |= PartText;
+        if (dynamic_cast<const engine::Image*>(p)) b |= PartImage;
+        if (dynamic_cast<const engine::Button*>(p)) b |= PartButton;
+        if (dynamic_cast<const engine::Toggle*>(p)) b |= PartToggle;
+        if (dynamic_cast<const engine::InputField*>(p)) b |= PartInput;
+        if (dynamic_cast<const engine::Dropdown*>(p)) b |= PartSelect;
+        if (dynamic_cast<const engine::Slider*>(p)) b |= PartSlider;
+        if (dynamic_cast<const engine::ScrollView*>(p)) b |= PartScroll;
+        if (dynamic_cast<const engine::Animator*>(p)) b |= PartAnimator;
+        it = partBitsOfType_.emplace(type, b).first;
+    }
+    slot = {type, it->second};
+    return it->second;
+}
+
+std::uint32_t DomRenderer::partBits(const ScreenObject& obj) const {
+    std::uint32_t bits = 0;
+    for (auto& c : obj.components()) bits |= typeBits(*c);
+    return bits;
+}
+
+// The first component of each kind, as ScreenObject::get would find it.
+DomRenderer::Parts DomRenderer::parts(const ScreenObject& obj) const {
+    Parts out;
+    for (auto& c : obj.components()) {
+        std::uint32_t b = typeBits(*c) & ~out.bits;
+        if (!b) continue;
+        Component* p = c.get();
+        if (b & PartText) out.text = dynamic_cast<engine::Text*>(p);
+        if (b & PartImage) out.image = dynamic_cast<engine::Image*>(p);
+        if (b & PartButton) out.button = dynamic_cast<engine::Button*>(p);
+        if (b & PartToggle) out.toggle = dynamic_cast<engine::Toggle*>(p);
+        if (b & PartInput) out.field = dynamic_cast<engine::InputField*>(p);
+        if (b & PartSelect) out.dropdown = dynamic_cast<engine::Dropdown*>(p);
+        if (b & PartSlider) out.slider = dynamic_cast<engine::Slider*>(p);
+        if (b & PartAnimator) out.animator = dynamic_cast<engine::Animator*>(p);
+        out.bits |= b;
+    }
+    return out;
+}
+
+Kind DomRenderer::kindOf(const ScreenObject& obj) const {
+    std::uint32_t b = partBits(obj);
+    if (b & PartToggle) return KindToggle;
+    if (b & PartButton) return KindButton;
+    if (b & PartInput) return KindInput;
+    if (b & PartSelect) return KindSelect;
+    if (b & PartSlider) return KindSlider;
+    if (b & PartScroll) return KindScroll;
+    if (b & PartImage) return obj.childCount() || (b & PartText) ? KindImageBox : KindImage;
     return KindBox;
 }
 
@@ -103,14 +154,14 @@ bool DomRenderer::insideClone(const ScreenObject* obj) {
     return false;
 }
 
-ScreenObject* DomRenderer::scrollOwner(const ScreenObject& content) {
+ScreenObject* DomRenderer::scrollOwner(const ScreenObject& content) const {
     for (ScreenObject* p = content.parent(); p; p = p->parent())
-        if (auto sv = p->get<engine::ScrollView>()) return sv->content.get() == &content ? p : nullptr;
+        if (partBits(*p) & PartScroll) return p->get<engine::ScrollView>()->content.get() == &content ? p : nullptr;
     return nullptr;
 }
 
-bool DomRenderer::measuredObject(const ScreenObject& obj) {
-    if (obj.get<engine::ScrollView>()) return true;
+bool DomRenderer::measuredObject(const ScreenObject& obj) const {
+    if (partBits(obj) & PartScroll) return true;
     for (const ScreenObject* o = &obj; o; o = o->parent()) {
         if (o->templateId()) return false;
         if (scrollOwner(*o)) return true;
@@ -122,6 +173,10 @@ bool DomRenderer::measuredObject(const ScreenObject& obj) {
 
 bool DomRenderer::render() {
     ++pass_;
+    // The page has applied the last stream: a large one (the first frame of a
+    // big board) gives its buffers back instead of keeping them for good.
+    if (words_.capacity() > kKeepWords) std::vector<std::uint32_t>().swap(words_);
+    if (strings_.capacity() > kKeepBytes) std::string().swap(strings_);
     words_.clear();
     strings_.clear();
     stringUnits_ = 0;
@@ -150,6 +205,7 @@ bool DomRenderer::render() {
         syncRoots();
         rootsDirty_ = false;
     }
+    flushDetach();
     return !words_.empty();
 }
 
@@ -163,6 +219,17 @@ std::uint32_t DomRenderer::allocHandle() {
     }
     nodes_.emplace_back();
     return std::uint32_t(nodes_.size() - 1);
+}
+
+std::uint32_t DomRenderer::intern(const std::string& s) {
+    auto [it, added] = nameIds_.emplace(s, std::uint32_t(names_.size()));
+    if (added) names_.push_back(s);
+    return it->second;
+}
+
+DomRenderer::Control& DomRenderer::control(Node& n) {
+    if (!n.control) n.control = std::make_unique<Control>();
+    return *n.control;
 }
 
 std::uint32_t DomRenderer::createNode(ScreenObject& obj, Kind kind) {
@@ -189,16 +256,11 @@ std::uint32_t DomRenderer::ensure(ScreenObject& obj) {
     Kind kind = kindOf(obj);
     if (obj.templateId()) {
         auto pool = pools_.find(obj.templateId());
-        while (pool != pools_.end() && !pool->second.empty()) {
-            std::uint32_t h = pool->second.front();
-            pool->second.pop_front();
-            if (compatible(nodes_[h].kind, kind)) {
+        if (pool != pools_.end() && pool->second.size) {
+            if (std::uint32_t h = takePooled(pool->second, contentKey(obj), kind)) {
                 bindPooled(obj, h);
                 return h;
             }
-            op(OpFree);
-            word(h);
-            freeTree(h);
         }
     }
     std::uint32_t h = createNode(obj, kind);
@@ -278,6 +340,7 @@ std::uint32_t DomRenderer::replaceIfKindChanged(ScreenObject& obj, std::uint32_t
         word(std::uint32_t(roots_.size()));
         for (auto c : roots_) word(c);
     }
+    flushDetach();
     op(OpFree);
     word(h);
     freeTree(h);
@@ -287,17 +350,17 @@ std::uint32_t DomRenderer::replaceIfKindChanged(ScreenObject& obj, std::uint32_t
 // ---- properties ----
 
 void DomRenderer::syncNameClass(ScreenObject& obj, Node& n, std::uint32_t h) {
-    if (obj.name() != n.name) {
-        n.name = obj.name();
+    if (obj.name() != names_[n.name]) {
+        n.name = intern(obj.name());
         op(OpName);
         word(h);
-        text(n.name);
+        text(obj.name());
     }
-    if (obj.styleClass() != n.cls) {
-        n.cls = obj.styleClass();
+    if (obj.styleClass() != names_[n.cls]) {
+        n.cls = intern(obj.styleClass());
         op(OpClass);
         word(h);
-        text(n.cls);
+        text(obj.styleClass());
     }
 }
 
@@ -312,8 +375,9 @@ void DomRenderer::syncActive(ScreenObject& obj, Node& n, std::uint32_t h) {
 void DomRenderer::syncContent(ScreenObject& obj, std::uint32_t h) {
     Node* n = &nodes_[h];
     const Kind kind = n->kind;
+    const Parts part = parts(obj);
     if (kind != KindInput && kind != KindSelect) {
-        auto label = obj.get<engine::Text>();
+        auto label = part.text;
         const std::string& s = label ? label->text() : std::string();
         if (s != n->text) {
             n->text = s;
@@ -330,7 +394,7 @@ void DomRenderer::syncContent(ScreenObject& obj, std::uint32_t h) {
             word(std::uint32_t(color));
         }
     }
-    if (auto image = obj.get<engine::Image>()) {
+    if (auto image = part.image) {
         std::uint32_t picture = pictureIndex(image->picture());
         n = &nodes_[h];
         if (picture != n->picture) {
@@ -359,10 +423,10 @@ void DomRenderer::syncContent(ScreenObject& obj, std::uint32_t h) {
         word(0);
     }
     bool enabled = true, pressed = false;
-    if (auto toggle = obj.get<engine::Toggle>()) {
+    if (auto toggle = part.toggle) {
         enabled = toggle->interactable;
         pressed = toggle->isOn();
-    } else if (auto button = obj.get<engine::Button>()) {
+    } else if (auto button = part.button) {
         enabled = button->interactable();
     }
     if (enabled != n->enabled) {
@@ -377,60 +441,64 @@ void DomRenderer::syncContent(ScreenObject& obj, std::uint32_t h) {
         word(h);
         word(pressed);
     }
-    if (auto field = obj.get<engine::InputField>()) {
+    if (auto field = part.field) {
+        Control& c = control(*n);
         std::uint32_t flags = field->numeric ? std::uint32_t(InputNumeric) : 0u;
         auto maxLength = std::uint32_t(std::max<std::int32_t>(0, field->characterLimit));
-        if (flags != n->inputFlags || maxLength != n->maxLength || field->placeholder != n->placeholder) {
-            n->inputFlags = flags;
-            n->maxLength = maxLength;
-            n->placeholder = field->placeholder;
+        if (flags != c.inputFlags || maxLength != c.maxLength || field->placeholder != c.placeholder) {
+            c.inputFlags = flags;
+            c.maxLength = maxLength;
+            c.placeholder = field->placeholder;
             op(OpInputConfig);
             word(h);
             word(flags);
             word(maxLength);
-            text(n->placeholder);
+            text(c.placeholder);
         }
-        if (field->text() != n->value) {
-            n->value = field->text();
+        if (field->text() != c.value) {
+            c.value = field->text();
             op(OpValue);
             word(h);
-            text(n->value);
+            text(c.value);
         }
     }
-    if (auto dropdown = obj.get<engine::Dropdown>()) {
-        bool optionsChanged = dropdown->options != n->options;
+    if (auto dropdown = part.dropdown) {
+        Control& c = control(*n);
+        bool optionsChanged = dropdown->options != c.options;
         if (optionsChanged) {
-            n->options = dropdown->options;
+            c.options = dropdown->options;
             op(OpOptions);
             word(h);
-            word(std::uint32_t(n->options.size()));
-            for (auto& o : n->options) text(o);
+            word(std::uint32_t(c.options.size()));
+            for (auto& o : c.options) text(o);
         }
-        if (optionsChanged || dropdown->value() != n->selected) {
-            n->selected = dropdown->value();
+        if (optionsChanged || dropdown->value() != c.selected) {
+            c.selected = dropdown->value();
             op(OpSelected);
             word(h);
-            word(std::uint32_t(n->selected));
+            word(std::uint32_t(c.selected));
         }
     }
-    if (auto slider = obj.get<engine::Slider>()) {
+    if (auto slider = part.slider) {
+        Control& c = control(*n);
         float span = slider->maxValue() - slider->minValue();
         float p = span > 0 ? std::clamp((slider->value() - slider->minValue()) / span, 0.0f, 1.0f) : 0.0f;
-        if (p != n->progress) {
-            n->progress = p;
+        if (p != c.progress) {
+            c.progress = p;
             op(OpProgress);
             word(h);
             real(p);
         }
     }
-    if (auto animator = obj.get<engine::Animator>()) {
-        if (animator->plays() != n->animPlays || animator->state() != n->anim) {
-            n->animPlays = animator->plays();
-            n->anim = animator->state();
+    if (auto animator = part.animator) {
+        Control& c = control(*n);
+        if (animator->plays() != c.animPlays || animator->state() != c.anim) {
+            c.animPlays = animator->plays();
+            c.anim = animator->state();
             op(OpAnimate);
             word(h);
-            text(n->anim);
-            word(n->animPlays);
+            text(c.anim);
+            word(c.animPlays);
         }
     }
 }
@@ -475,7 +543,12 @@ void DomRenderer::syncChildren(ScreenObject& obj, std::uint32_t h, const std::ve
                 release((*reuse)[i]);
             }
     Node& n = nodes_[h];
-    if (want == n.children) return;
+    // A reused element still holds its old children: no command when they stay as they are.
+    if (want == n.children || (reuse && want == *reuse)) {
+        for (auto c : want) nodes_[c].parent = h;
+        n.children = std::move(want);
+        return;
+    }
     op(OpChildren);
     word(h);
     word(std::uint32_t(want.size()));
@@ -548,19 +621,120 @@ void DomRenderer::unbind(std::uint32_t h) {
     }
 }
 
+// Mixes the pictures of a subtree, in tree order, into one key.
+namespace {
+constexpr std::uint64_t kKeySeed = 1469598103934665603ull;
+inline std::uint64_t mix(std::uint64_t key, std::uint32_t picture) {
+    return (key ^ picture) * 1099511628211ull;
+}
+}  // namespace
+
+std::uint64_t DomRenderer::contentKey(const ScreenObject& root) const {
+    std::uint64_t key = kKeySeed;
+    std::vector<const ScreenObject*> stack{&root};
+    while (!stack.empty()) {
+        const ScreenObject* o = stack.back();
+        stack.pop_back();
+        if (auto image = (partBits(*o) & PartImage) ? parts(*o).image : nullptr; image && image->picture()) {
+            auto it = pictures_.find(image->picture());
+            key = mix(key, it == pictures_.end() ? 0xFFFFFFFFu : it->second);  // never shown: matches nothing kept
+        }
+        const auto& children = o->children();
+        for (auto c = children.rbegin(); c != children.rend(); ++c) stack.push_back(c->get());
+    }
+    return key;
+}
+
+std::uint64_t DomRenderer::contentKey(std::uint32_t h) const {
+    std::uint64_t key = kKeySeed;
+    std::vector<std::uint32_t> stack{h};
+    while (!stack.empty()) {
+        const Node& n = nodes_[stack.back()];
+        stack.pop_back();
+        if (n.picture) key = mix(key, n.picture);
+        for (auto c = n.children.rbegin(); c != n.children.rend(); ++c) stack.push_back(*c);
+    }
+    return key;
+}
+
+// A kept subtree for a new clone of the pool's template: one that showed the
+// same pictures, else the oldest; null when none fits (incompatible ones are freed).
+std::uint32_t DomRenderer::takePooled(Pool& pool, std::uint64_t content, Kind kind) {
+    auto take = [&](PoolEntry e) -> std::uint32_t {
+        Node& n = nodes_[e.first];
+        if (n.pooled != e.second) return 0;  // taken already
+        n.pooled = 0;
+        --pool.size;
+        if (compatible(n.kind, kind)) return e.first;
+        flushDetach();
+        op(OpFree);
+        word(e.first);
+        freeTree(e.first);
+        return 0;
+    };
+    std::uint32_t h = 0;
+    if (auto bucket = pool.byContent.find(content); bucket != pool.byContent.end()) {
+        auto& b = bucket->second;
+        while (!h && b.next < b.entries.size()) h = take(b.entries[b.next++]);
+        if (b.next == b.entries.size()) pool.byContent.erase(bucket);
+    }
+    while (!h && !pool.order.empty()) {
+        PoolEntry e = pool.order.front();
+        pool.order.pop_front();
+        h = take(e);
+    }
+    if (!pool.size) {
+        pool.order.clear();
+        pool.byContent.clear();
+    } else if (pool.order.size() > 2 * pool.size + 64) {
+        compact(pool);
+    }
+    return h;
+}
+
+// Drops the entries of subtrees that were taken the other way.
+void DomRenderer::compact(Pool& pool) {
+    auto stale = [&](const PoolEntry& e) { return nodes_[e.first].pooled != e.second; };
+    pool.order.erase(std::remove_if(pool.order.begin(), pool.order.end(), stale), pool.order.end());
+    for (auto it = pool.byContent.begin(); it != pool.byContent.end();) {
+        auto& list = it->second.entries;
+        list.erase(list.begin(), list.begin() + std::ptrdiff_t(it->second.next));
+        it->second.next = 0;
+        list.erase(std::remove_if(list.begin(), list.end(), stale), list.end());
+        it = list.empty() ? pool.byContent.erase(it) : std::next(it);
+    }
+}
+
 void DomRenderer::release(std::uint32_t h) {
     if (std::uint32_t t = nodes_[h].templateId) {
         auto& pool = pools_[t];
-        if (pool.size() < kPoolLimit) {
-            pool.push_back(h);
-            op(OpDetach);
-            word(h);
+        if (pool.size < kPoolLimit) {
+            if (++poolStamp_ == 0) ++poolStamp_;
+            PoolEntry e{h, poolStamp_};
+            nodes_[h].pooled = poolStamp_;
+            pool.order.push_back(e);
+            pool.byContent[contentKey(h)].entries.push_back(e);
+            ++pool.size;
+            detachLater_.push_back(h);
             return;
         }
     }
+    flushDetach();
     op(OpFree);
     word(h);
     freeTree(h);
+}
+
+// Pooled subtrees leave the page at the end of the frame, or before an
+// element that may hold them is freed; those a new clone took back this frame
+// stay and are only moved, by their new parent's child list.
+void DomRenderer::flushDetach() {
+    for (auto h : detachLater_) {
+        if (!nodes_[h].pooled) continue;
+        op(OpDetach);
+        word(h);
+    }
+    detachLater_.clear();
 }
 
 void DomRenderer::freeTree(std::uint32_t h) {

@@ -412,33 +412,61 @@ TEST_F(DomRendererTest, ARebuiltListReusesTheElementsOfDestroyedClones) {
     starTemplate->add<engine::Image>()->setPicture(&star);
     ScreenObject* tmpl = cardTemplate(templates);
     ScreenObject* list = make("List", root);
-    for (int k = 0; k < 20; ++k) addCard(*tmpl, list, "card " + std::to_string(k), 3);
+    std::deque<engine::Picture> pictures;
+    for (int k = 0; k < 20; ++k) {
+        std::string id = "m" + std::to_string(k);
+        pictures.push_back({id, "Material " + id, "pictures/materials/" + id + ".svg"});
+    }
+    auto build = [&](int count, const std::string& prefix, auto stars, auto picture) {
+        for (auto& c : std::vector(list->children())) world.destroy(c.get());
+        for (int k = 0; k < count; ++k) {
+            ScreenObject* card = addCard(*tmpl, list, prefix + std::to_string(k), stars(k));
+            card->findChild("Tint")->get<engine::Image>()->setPicture(&pictures[picture(k)]);
+        }
+    };
+    build(20, "card ", [](int) { return 3; }, [](int k) { return k; });
     frame();
     ASSERT_TRUE(pageMirrorsWorld());
     std::vector<El*> before = page.roots[0]->children[1]->children;
     for (El* e : before) EXPECT_TRUE(e->flags & web::FlagItem) << "a clone in an authored container is a list item";
     EXPECT_FALSE(before[0]->children[2]->children[0]->flags & web::FlagItem) << "a clone inside a clone is not";
 
-    // Rebuild: destroy every card, then build the list again with other values.
-    for (auto& c : std::vector(list->children())) world.destroy(c.get());
-    for (int k = 0; k < 20; ++k) addCard(*tmpl, list, "new " + std::to_string(k), k % 5);
+    // The same cards in another order: each takes back the element that showed its pictures.
+    build(20, "new ", [](int) { return 3; }, [](int k) { return 19 - k; });
     EXPECT_TRUE(frame());
     EXPECT_TRUE(pageMirrorsWorld());
     EXPECT_EQ(page.count(web::OpCreate), 0) << "the destroyed cards' elements serve the new ones";
     EXPECT_EQ(page.count(web::OpFree), 0);
-    EXPECT_EQ(page.roots[0]->children[1]->children, before) << "the same elements, in the same places";
+    EXPECT_EQ(page.count(web::OpPicture), 0) << "no picture is set again";
+    EXPECT_EQ(page.roots[0]->children[1]->children, std::vector<El*>(before.rbegin(), before.rend()));
     EXPECT_EQ(page.count(web::OpText), 20) << "only the names differ";
+
+    // Other content: the kept elements still serve, patched, oldest first where nothing matches.
+    build(20, "other ", [](int k) { return k % 5; }, [](int k) { return k % 2 ? k : (k + 2) % 20; });
+    EXPECT_TRUE(frame());
+    EXPECT_TRUE(pageMirrorsWorld());
+    EXPECT_EQ(page.count(web::OpCreate), 0);
     EXPECT_EQ(renderer.pooledSubtrees(), std::size_t(20 * 3 - (0 + 1 + 2 + 3 + 4) * 4)) << "spare stars wait for reuse";
 
     // More cards than were destroyed: the rest are new elements.
-    for (auto& c : std::vector(list->children())) world.destroy(c.get());
-    for (int k = 0; k < 25; ++k) addCard(*tmpl, list, "more " + std::to_string(k), 3);
+    build(25, "more ", [](int) { return 3; }, [](int k) { return k % 20; });
     frame();
     EXPECT_TRUE(pageMirrorsWorld());
     const int wanted = 25 * 5 + 25 * 3, kept = 20 * 5 + 20 * 3;
     EXPECT_EQ(page.count(web::OpCreate), wanted - kept) << "new elements only beyond what was kept";
     EXPECT_EQ(renderer.pooledSubtrees(), 0u);
     EXPECT_EQ(renderer.liveElements(), world.objectCount());
+
+    // A long list is kept whole.
+    build(1000, "long ", [](int) { return 0; }, [](int k) { return k % 20; });
+    frame();
+    build(1000, "again ", [](int) { return 0; }, [](int k) { return k % 20; });
+    frame();
+    EXPECT_TRUE(pageMirrorsWorld());
+    EXPECT_EQ(page.count(web::OpCreate), 0);
+    EXPECT_EQ(page.count(web::OpFree), 0);
+    EXPECT_EQ(page.count(web::OpPicture), 0);
+    EXPECT_EQ(renderer.liveElements(), world.objectCount() + 25 * 3) << "only the spare stars are kept beside the page";
 }
 
 TEST_F(DomRendererTest, DestructionKeepsWhatMovedOutAndReleasesTheRest) {
@@ -466,6 +494,33 @@ TEST_F(DomRendererTest, DestructionKeepsWhatMovedOutAndReleasesTheRest) {
     frame();
     EXPECT_TRUE(page.roots.empty());
     EXPECT_EQ(renderer.liveElements(), 0u);
+}
+
+// A destroyed clone leaves the page at the end of the frame unless a new clone
+// takes it back; its element must not be freed with an old container before that.
+TEST_F(DomRendererTest, AKeptCloneOutlivesItsContainerReplacedInTheSameFrame) {
+    ScreenObject* root = make("Canvas", nullptr);
+    ScreenObject* templates = make("Templates", root);
+    make("starTemplate", templates)->add<engine::Image>()->setPicture(&star);
+    ScreenObject* tmpl = cardTemplate(templates);
+    ScreenObject* box = make("Box", root);
+    ScreenObject* other = make("Other", root);
+    ScreenObject* card = addCard(*tmpl, box, "kept", 2);
+    frame();
+
+    world.destroy(card);
+    box->add<engine::Button>();  // the box's element is replaced, the old one freed
+    EXPECT_TRUE(frame());
+    EXPECT_EQ(page.roots[0]->children[1]->kind, web::KindButton);
+    EXPECT_TRUE(pageMirrorsWorld());
+    EXPECT_EQ(renderer.pooledSubtrees(), 1u);
+
+    addCard(*tmpl, other, "again", 2);
+    EXPECT_TRUE(frame());
+    EXPECT_TRUE(pageMirrorsWorld());
+    EXPECT_EQ(page.count(web::OpCreate), 0) << "the kept card's elements serve the new one";
+    ASSERT_EQ(page.roots[0]->children[2]->children.size(), 1u);
+    EXPECT_EQ(page.roots[0]->children[2]->children[0]->children[1]->text, "again");
 }
 
 TEST_F(DomRendererTest, AControlAddedLaterReplacesTheElementAndKeepsItsChildren) {
