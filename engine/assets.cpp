@@ -1,7 +1,8 @@
 #include "engine/assets.h"
 
-#include <fstream>
-#include <sstream>
+#include <algorithm>
+#include <cstdio>
+#include <memory>
 
 #include "engine/reflect.h"
 
@@ -31,12 +32,23 @@ const AudioClip* AssetLibrary::clip(const std::string& id) const {
     return it == clipById_.end() ? nullptr : it->second;
 }
 
+// Whole-buffer reads: a stream copy goes character by character, which in
+// WebAssembly made reading the data files a large part of the start-up.
 std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw LoadError(path + ": cannot be read");
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
+    if (!f) throw LoadError(path + ": cannot be read");
+    std::string out;
+    std::size_t used = 0;
+    for (;;) {
+        if (out.size() - used < 4096) out.resize(std::max<std::size_t>(out.size() * 2, 65536));
+        std::size_t want = out.size() - used;
+        std::size_t got = std::fread(out.data() + used, 1, want, f.get());
+        used += got;
+        if (got < want) break;  // the end, or an error
+    }
+    if (std::ferror(f.get())) throw LoadError(path + ": cannot be read");
+    out.resize(used);
+    return out;
 }
 
 void AssetLibrary::loadIndex(const std::string& path) {

@@ -243,7 +243,8 @@ TEST(EngineLoader, FilesThatCannotBeReadOrParsedAreNamed) {
     struct Case {
         std::string file, says;
     };
-    for (Case k : {Case{broken, "not valid JSON"}, Case{dir + "/engine_loader_absent.json", "cannot be read"}}) {
+    for (Case k : {Case{broken, "not valid JSON"}, Case{dir + "/engine_loader_absent.json", "cannot be read"},
+                   Case{dir, "cannot be read"}}) {
         LoaderRig rig;
         try {
             rig.loader.build({k.file});
@@ -253,5 +254,16 @@ TEST(EngineLoader, FilesThatCannotBeReadOrParsedAreNamed) {
             EXPECT_EQ(m.rfind(k.file, 0), 0u) << m;
             EXPECT_NE(m.find(k.says), std::string::npos) << m;
         }
+    }
+}
+
+TEST(EngineLoader, FilesAreReadWhole) {
+    std::string file = ::testing::TempDir() + "/engine_loader_bytes.bin";
+    // Empty, short, around the read sizes, and larger than one read; every byte value, NULs included.
+    for (std::size_t size : {0u, 1u, 4095u, 4096u, 65537u, 200000u}) {
+        std::string bytes(size, '\0');
+        for (std::size_t i = 0; i < size; ++i) bytes[i] = char((i * 7 + i / 256) & 0xff);
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+        EXPECT_EQ(engine::readFile(file), bytes) << size << " bytes";
     }
 }
