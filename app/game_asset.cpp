@@ -196,11 +196,16 @@ void GameAsset::saveState() {
     saveTrackedList();
 }
 
+// Until start() has read the stored state, this run holds nothing of its own:
+// saving then would overwrite the stored board and counters with empty ones
+// (a page hidden or closed before its first frame).
 void GameAsset::onPause(bool pauseStatus) {
-    if (pauseStatus) saveState();
+    if (pauseStatus && started()) saveState();
 }
 
-void GameAsset::onQuit() { saveState(); }
+void GameAsset::onQuit() {
+    if (started()) saveState();
+}
 
 void GameAsset::DeleteAll() {
     auto& store = AppRun::current().store();

@@ -371,7 +371,10 @@ async function withAddress(app, setting, address) {
 
 test('a configured address that is not https opens nothing', async (t) => {
   for (const address of ['http://example.com/farm-planner/', 'javascript:window.fpOpened=1//', 'file:///etc/passwd#']) {
-    const app = await openApp(t, { storage: { ...dismissed }, wait: false });
+    // A batch made before: however far the first start gets before the reload (a
+    // run that saves an empty board makes the next start count a first batch),
+    // the reload shows no tutorial over the controls.
+    const app = await openApp(t, { storage: { ...dismissed, nbPanelCreatedKey: 'i:1' }, wait: false });
     const padded = await withAddress(app, 'privacyPolicyUrl', address);
     await app.page.reload();
     await app.ready();

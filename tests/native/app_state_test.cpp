@@ -111,6 +111,37 @@ TEST(AppState, PauseSavesOnlyWhenGoingToTheBackground) {
     EXPECT_TRUE(host.app().store().getList("materialListSave").has_value());
 }
 
+TEST(AppState, ARunHiddenOrClosedBeforeItsFirstFrameLeavesTheStoredStateAsItWas) {
+    NativeHost host;
+    host.launch();
+    host.track({firstMaterialWith(host, &GameMaterial::bossMaterial)});
+    host.close();
+    const auto stored = host.store.values;
+    ASSERT_TRUE(stored.count("materialListSave"));
+
+    // A page loaded in the background and closed unseen: the run is built and
+    // activated, but its first frame (where the stored state is read) never comes.
+    engine::Platform p;
+    p.store = &host.store;
+    p.clock = &host.clock;
+    p.log = &host.log;
+    p.random = &host.random;
+    p.collator = &host.collator;
+    p.system = &host.system;
+    p.audio = &host.audio;
+    {
+        AppRun unseen(p, FP_DATA_DIR);
+        unseen.start();
+        unseen.world().pause(true);
+        unseen.world().quit();
+    }
+    EXPECT_EQ(host.store.values, stored);
+
+    host.launch();
+    ASSERT_EQ(GameAsset::i->savedMaterialList.size(), 1u);
+    EXPECT_EQ(GameAsset::i->panelList.size(), 1u);
+}
+
 TEST(AppState, FullResetErasesEverythingAndStartsAfresh) {
     NativeHost host;
     host.launch();
