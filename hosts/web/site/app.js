@@ -8,6 +8,21 @@ import { createServices } from './services.js';
 const HOME = '/home/web';
 const SCROLL_STOP_MS = 100;
 
+// The wasm compiles while the rest of the page starts (the glue would fetch it
+// only once it runs); index.html preloads the file.
+async function compileWasm(url) {
+  try {
+    return await WebAssembly.compileStreaming(fetch(url, { credentials: 'same-origin' }));
+  } catch {
+    // A server that does not send application/wasm: compile from the bytes.
+    const response = await fetch(url, { credentials: 'same-origin' });
+    if (!response.ok) throw new Error(`${url}: HTTP ${response.status}`);
+    return WebAssembly.compile(await response.arrayBuffer());
+  }
+}
+const compiling = compileWasm(new URL('farm_planner.wasm', import.meta.url));
+compiling.catch(() => {});  // reported by boot()
+
 const root = document.getElementById('app');
 const toastLayer = document.getElementById('toasts');
 
@@ -26,6 +41,8 @@ const record = {
   keyboards: [],
   notices: [],
   sounds: [],
+  // When each start-up step ended (performance.now(), from navigation).
+  startup: { script: performance.now() },
 };
 window.fpHost = record;
 
@@ -43,16 +60,32 @@ function showError(message) {
   root.replaceChildren(box);
 }
 
-async function mountHome(M) {
+// Mounts the home folder and loads it from IndexedDB while the wasm is still
+// loading: the module holds its start (a run dependency) until the folder is in.
+function mountHome(M) {
   const FS = M.FS;
   FS.mkdirTree(HOME);
   if (!FS.filesystems.IDBFS || !window.indexedDB) return;
   try {
     FS.mount(FS.filesystems.IDBFS, {}, HOME);
-    await new Promise((resolve, reject) => FS.syncfs(true, (err) => (err ? reject(err) : resolve())));
-    M.fpHomePersistent = true;
   } catch (e) {
     console.warn(`home folder kept in memory only: ${e}`);
+    return;
+  }
+  M.addRunDependency('fp-home');
+  let done = false;
+  const loaded = (err) => {
+    if (done) return;
+    done = true;
+    if (err) console.warn(`home folder kept in memory only: ${err}`);
+    else M.fpHomePersistent = true;
+    record.startup.home = performance.now();
+    M.removeRunDependency('fp-home');
+  };
+  try {
+    FS.syncfs(true, loaded);
+  } catch (e) {
+    loaded(e);
   }
 }
 
@@ -69,13 +102,27 @@ function withString(M, s, fn) {
 
 async function boot() {
   const services = createServices({ record, root, toastLayer });
-  const M = await createFarmPlanner({
+  const config = {
     fpServices: services,
     print: (s) => console.info(s),
     printErr: (s) => console.warn(s),
+  };
+  // Runs once the glue has its file system, before the wasm has arrived.
+  config.preInit = [() => mountHome(config)];
+  const M = await new Promise((resolve, reject) => {
+    config.instantiateWasm = (imports, receive) => {
+      compiling
+        .then((module) => WebAssembly.instantiate(module, imports))
+        .then((instance) => receive(instance))
+        .catch(reject);
+      return {};
+    };
+    createFarmPlanner(config).then(resolve, reject);
+    // Made while the wasm compiles and the home folder loads, not on first use.
+    setTimeout(() => services.prepare(), 0);
   });
   services.attach(M);
-  await mountHome(M);
+  record.startup.module = performance.now();
 
   const renderer = new Renderer(root);
   const decoder = new TextDecoder();
@@ -100,7 +147,9 @@ async function boot() {
     showError(M.UTF8ToString(M._fp_error()));
     return;
   }
+  record.startup.started = performance.now();
   apply(M._fp_render());
+  record.startup.rendered = performance.now();
 
   // ---- geometry: measured boxes go back to the model's rectangles ----
   let measureDue = true;

@@ -137,7 +137,9 @@ class Sounds {
 export function createServices({ record, root, toastLayer }) {
   const seed = window.fpRandomSeed;
   const random = Number.isInteger(seed) ? mulberry32(seed) : Math.random;
-  const collator = new Intl.Collator();
+  // Making a collator takes a while (locale data): app.js asks for it while the wasm loads.
+  let collator = null;
+  const collation = () => (collator ??= new Intl.Collator());
   const sounds = new Sounds(record);
   let module = null;
   // 'locked' until the first user gesture, then the audio context's state.
@@ -146,6 +148,9 @@ export function createServices({ record, root, toastLayer }) {
   return {
     attach(m) {
       module = m;
+    },
+    prepare() {
+      collation();
     },
 
     storeRead(key) {
@@ -205,7 +210,7 @@ export function createServices({ record, root, toastLayer }) {
       return random();
     },
     compare(a, b) {
-      return Math.sign(collator.compare(a, b));
+      return Math.sign(collation().compare(a, b));
     },
 
     openUrl(url) {
