@@ -47,6 +47,13 @@ std::uint32_t appendUtf8(std::string& out, const std::string& s) {
     return units;
 }
 
+// Keys of kept subtrees: the pictures of a subtree in tree order, and the
+// object it hung below.
+constexpr std::uint64_t kKeySeed = 1469598103934665603ull;
+std::uint64_t mix(std::uint64_t key, std::uint32_t value) {
+    return (key ^ value) * 1099511628211ull;
+}
+
 bool compatible(Kind element, Kind wanted) {
     return element == wanted || (element == KindImageBox && wanted == KindImage);
 }
@@ -257,7 +264,8 @@ std::uint32_t DomRenderer::ensure(ScreenObject& obj) {
     if (obj.templateId()) {
         auto pool = pools_.find(obj.templateId());
         if (pool != pools_.end() && pool->second.size) {
-            if (std::uint32_t h = takePooled(pool->second, contentKey(obj), kind)) {
+            std::uint64_t key = mix(contentKey(obj), obj.parent() ? obj.parent()->id() : 0);
+            if (std::uint32_t h = takePooled(pool->second, key, kind)) {
                 bindPooled(obj, h);
                 return h;
             }
@@ -540,7 +548,7 @@ void DomRenderer::syncChildren(ScreenObject& obj, std::uint32_t h, const std::ve
         for (std::size_t i = 0; i < reuse->size(); ++i)
             if (!used[i] && !nodes_[(*reuse)[i]].objectId) {
                 nodes_[(*reuse)[i]].parent = 0;
-                release((*reuse)[i]);
+                release((*reuse)[i], obj.id());
             }
     Node& n = nodes_[h];
     // A reused element still holds its old children: no command when they stay as they are.
@@ -588,15 +596,17 @@ void DomRenderer::destroyed(std::uint32_t objectId) {
     std::uint32_t h = handleOf(objectId);
     if (!h) return;
     Node& n = nodes_[h];
+    std::uint32_t parentObject = 0;
     if (n.parent) {
         auto& list = nodes_[n.parent].children;
         list.erase(std::remove(list.begin(), list.end(), h), list.end());
+        parentObject = nodes_[n.parent].objectId;
     } else {
         roots_.erase(std::remove(roots_.begin(), roots_.end(), h), roots_.end());
     }
     n.parent = 0;
     unbind(h);
-    release(h);
+    release(h, parentObject);
 }
 
 void DomRenderer::unbind(std::uint32_t h) {
@@ -621,13 +631,6 @@ void DomRenderer::unbind(std::uint32_t h) {
     }
 }
 
-// Mixes the pictures of a subtree, in tree order, into one key.
-namespace {
-constexpr std::uint64_t kKeySeed = 1469598103934665603ull;
-inline std::uint64_t mix(std::uint64_t key, std::uint32_t picture) {
-    return (key ^ picture) * 1099511628211ull;
-}
-}  // namespace
 
 std::uint64_t DomRenderer::contentKey(const ScreenObject& root) const {
     std::uint64_t key = kKeySeed;
@@ -658,7 +661,7 @@ std::uint64_t DomRenderer::contentKey(std::uint32_t h) const {
 }
 
 // A kept subtree for a new clone of the pool's template: one that showed the
-// same pictures, else the oldest; null when none fits (incompatible ones are freed).
+// same pictures below the same parent, else the oldest; null when none fits (incompatible ones are freed).
 std::uint32_t DomRenderer::takePooled(Pool& pool, std::uint64_t content, Kind kind) {
     auto take = [&](PoolEntry e) -> std::uint32_t {
         Node& n = nodes_[e.first];
@@ -705,7 +708,7 @@ void DomRenderer::compact(Pool& pool) {
     }
 }
 
-void DomRenderer::release(std::uint32_t h) {
+void DomRenderer::release(std::uint32_t h, std::uint32_t parentObject) {
     if (std::uint32_t t = nodes_[h].templateId) {
         auto& pool = pools_[t];
         if (pool.size < kPoolLimit) {
@@ -713,7 +716,7 @@ void DomRenderer::release(std::uint32_t h) {
             PoolEntry e{h, poolStamp_};
             nodes_[h].pooled = poolStamp_;
             pool.order.push_back(e);
-            pool.byContent[contentKey(h)].entries.push_back(e);
+            pool.byContent[mix(contentKey(h), parentObject)].entries.push_back(e);
             ++pool.size;
             detachLater_.push_back(h);
             return;

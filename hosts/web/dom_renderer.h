@@ -9,8 +9,8 @@
 // with their descendants, for the next clone of the same template, so a
 // rebuilt list patches existing elements instead of creating new ones. A new
 // clone takes back, when there is one, a kept subtree that last showed the
-// same pictures (a rebuilt board's panels find their own elements again and
-// no picture is loaded anew), otherwise the oldest one.
+// same pictures below the same parent (a rebuilt board's panels find their
+// own elements again and no picture is loaded anew), otherwise the oldest one.
 //
 // Geometry: the browser lays the page out; the host reports measured boxes
 // back (applyMeasured) so the model's rectangles follow the page. Only scroll
@@ -113,7 +113,7 @@ private:
     std::uint32_t replaceIfKindChanged(engine::ScreenObject& obj, std::uint32_t h);
     void destroyed(std::uint32_t objectId);
     void unbind(std::uint32_t h);
-    void release(std::uint32_t h);
+    void release(std::uint32_t h, std::uint32_t parentObject);  // parentObject: where it hung
     void freeTree(std::uint32_t h);
     void flushDetach();
     std::uint32_t allocHandle();

@@ -467,6 +467,31 @@ TEST_F(DomRendererTest, ARebuiltListReusesTheElementsOfDestroyedClones) {
     EXPECT_EQ(page.count(web::OpFree), 0);
     EXPECT_EQ(page.count(web::OpPicture), 0);
     EXPECT_EQ(renderer.liveElements(), world.objectCount() + 25 * 3) << "only the spare stars are kept beside the page";
+
+    // The same cards in two lists: each list gets its own elements back.
+    ScreenObject* second = make("Second", root);
+    auto fill = [&](ScreenObject* into) {
+        for (int k = 0; k < 3; ++k) {
+            ScreenObject* card = addCard(*tmpl, into, "same", 1);
+            card->findChild("Tint")->get<engine::Image>()->setPicture(&pictures[0]);
+        }
+    };
+    auto clear = [&](ScreenObject* from) {
+        for (auto& c : std::vector(from->children())) world.destroy(c.get());
+    };
+    clear(list);
+    fill(list);
+    fill(second);
+    frame();
+    const std::vector<El*> first = page.roots[0]->children[1]->children, other = page.roots[0]->children[2]->children;
+    clear(list);
+    clear(second);
+    fill(second);
+    fill(list);
+    frame();
+    EXPECT_TRUE(pageMirrorsWorld());
+    EXPECT_EQ(page.roots[0]->children[1]->children, first);
+    EXPECT_EQ(page.roots[0]->children[2]->children, other);
 }
 
 TEST_F(DomRendererTest, DestructionKeepsWhatMovedOutAndReleasesTheRest) {
