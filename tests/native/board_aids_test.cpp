@@ -45,8 +45,11 @@ TEST_F(BoardAids, TodaysHeaderIsGreenAndTheOthersPaleTeal) {
     showAllWeekdays();
     host.frame();
     EXPECT_EQ(greenDays(), "Wednesday");
-    for (auto* d : kDays)
-        if (std::string(d) != "Wednesday") EXPECT_EQ(colour(d), kTeal) << d;
+    for (auto* d : kDays) {
+        if (std::string(d) != "Wednesday") {
+            EXPECT_EQ(colour(d), kTeal) << d;
+        }
+    }
     EXPECT_EQ(host.text("WednesdayHeader/DayText"), "Wednesday");
 
     // The highlight follows the local date in the next frame.

@@ -244,21 +244,29 @@ private:
         // What counts is what the field holds (it keeps at most its limit of characters).
         auto value = parseTypedQuantity(field->text());
         auto now = saved();
-        if (field->characterLimit > 0)
+        if (field->characterLimit > 0) {
             EXPECT_LE(field->text().size(), std::size_t(field->characterLimit) * 4) << context();
+        }
         if (!value) {
             ++tally_.typedInvalid;
             ASSERT_EQ(now.size(), before.size()) << context();
-            for (std::size_t k = 0; k < now.size(); ++k)
+            for (std::size_t k = 0; k < now.size(); ++k) {
                 ASSERT_EQ(encodeMaterial(*now[k]), before[k]) << "invalid text changed a material\n" << context();
-            if (edited) ASSERT_EQ(encodeMaterial(*edited), editedBefore) << context();
+            }
+            if (edited) {
+                ASSERT_EQ(encodeMaterial(*edited), editedBefore) << context();
+            }
         } else {
             ++tally_.typedValid;
-            for (std::size_t k = 0; k < now.size(); ++k)
-                if (now[k] != edited.get()) ASSERT_EQ(encodeMaterial(*now[k]), before[k]) << context();
-            if (edited)
+            for (std::size_t k = 0; k < now.size(); ++k) {
+                if (now[k] != edited.get()) {
+                    ASSERT_EQ(encodeMaterial(*now[k]), before[k]) << context();
+                }
+            }
+            if (edited) {
                 ASSERT_TRUE(edited->currentQuantity == *value || edited->maxQuantity == *value)
                     << "typed " << *value << "\n" << context();
+            }
         }
     }
 
@@ -408,10 +416,11 @@ private:
                 continue;
             }
             shown.push_back(p->material.get());
-            if (withQuantities && p->quantity)
+            if (withQuantities && p->quantity) {
                 ASSERT_EQ(p->quantity->text(), std::to_string(p->material->currentQuantity) + " / " +
                                                    std::to_string(p->material->maxQuantity))
                     << context();
+            }
         }
         ASSERT_TRUE(shown == expected) << "the board shows " << names(shown) << "\ninstead of " << names(expected) << "\n"
                                        << context();
