@@ -11,17 +11,16 @@
 // medians of the runs.
 //   node bench/web/web_bench.mjs [--site DIR] [--runs N] [--sizes 10,100,...] [--json FILE]
 import { mkdtempSync, readdirSync, readFileSync, rmSync, symlinkSync, statSync, writeFileSync } from 'node:fs';
-import { createRequire } from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import zlib from 'node:zlib';
 import { serve } from '../../scripts/serve.mjs';
 import { storedBoard, tracked } from '../../tests/browser/board-fixtures.mjs';
+import { launchChromium } from '../../tests/browser/chromium.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const repo = path.resolve(here, '../..');
-const { chromium } = createRequire(path.join(repo, 'tests/browser/package.json'))('playwright-core');
 
 function option(name, fallback) {
   const i = process.argv.indexOf(`--${name}`);
@@ -31,7 +30,6 @@ const SITE = path.resolve(option('site', process.env.FP_SITE || path.join(repo, 
 const RUNS = Math.max(1, Number(option('runs', 7)));
 const SIZES = option('sizes', '10,100,200,1000,10000').split(',').map(Number);
 const JSON_OUT = option('json', null);
-const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
 const PHONE = { width: 390, height: 844 };
 const START_SIZE = 200;  // the start-up target's board
 const REBUILDS = 3;      // rebuilds per page: the first, then repeats
@@ -411,14 +409,7 @@ async function main() {
   statSync(path.join(SITE, 'farm_planner.wasm'));
   const dir = stage();
   const server = await serve(dir);
-  const asRoot = typeof process.getuid === 'function' && process.getuid() === 0;
-  const browser = await chromium.launch({
-    executablePath: CHROMIUM,
-    headless: true,
-    chromiumSandbox: !asRoot,
-    args: ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-      '--disable-component-update', '--disable-sync'],
-  });
+  const browser = await launchChromium();
   const results = { site: SITE, runs: RUNS, chromium: browser.version(), sizes: {}, bare: [], floor: [] };
   try {
     // Warm the server's file cache and the browser's process once, unmeasured.

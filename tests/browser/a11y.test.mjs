@@ -14,14 +14,6 @@ const catalogue = JSON.parse(readFileSync(path.resolve(here, '../../data/catalog
 const SMALL_PHONE = { width: 360, height: 640 };
 const board = storedBoard([tracked('SlimeSecretions', { have: 1, need: 4 }), tracked('TeachingsOfFreedom')]);
 
-async function waitCards(app, list, n) {
-  await app.page.waitForFunction(
-    ([sel, n]) => document.querySelectorAll(`${sel} > .pick-card`).length === n,
-    [byName(list), n],
-    { timeout: 10000 },
-  );
-}
-
 // The screens a player meets, each left open for `check`, on a fresh app.
 async function eachScreen(t, check, options = {}) {
   const app = await openApp(t, { storage: board, viewport: SMALL_PHONE, ...options });
@@ -35,7 +27,7 @@ async function eachScreen(t, check, options = {}) {
   ];
   for (const [choice, list, n] of lists) {
     await app.tap(choice);
-    await waitCards(app, list, n);
+    await app.waitCards(list, n);
     await app.frames(2);
     await check(app, list);
     await app.back();
@@ -99,9 +91,8 @@ test('a picked card is announced as pressed and the mark follows the pick', asyn
   const app = await openApp(t, { storage: { ...dismissed, nbPanelCreatedKey: 'i:1' } });
   await app.tap('AddButton');
   await app.tap('PlanCharacter');
-  await waitCards(app, 'CharacterLayoutSelection', catalogue.characters.length);
-  const card = (name) =>
-    app.page.locator(`${byName('CharacterLayoutSelection')} > .pick-card`).filter({ has: app.page.locator(`${byName('Name')}:text-is("${name}")`) });
+  await app.waitCards('CharacterLayoutSelection', catalogue.characters.length);
+  const card = (name) => app.card('CharacterLayoutSelection', name);
   const pressed = async (name) => card(name).getAttribute('aria-pressed');
   assert.equal(await pressed('Amber'), 'false');
   await card('Amber').tap();
@@ -141,10 +132,10 @@ test('keyboard only: a material tracked with Tab, Enter and Space, the focus alw
   await tabTo(app, 'PickMaterials');
   await app.page.keyboard.press('Space');
   await app.frames(2);
-  await waitCards(app, 'MaterialLayout', catalogue.materials.length);
+  await app.waitCards('MaterialLayout', catalogue.materials.length);
 
   // The first two cards, each focused with Tab and picked with Enter.
-  const cards = app.page.locator(`${byName('MaterialLayout')} > .pick-card`);
+  const cards = app.cards('MaterialLayout');
   const names = [];
   for (let k = 0; k < 2; k++) {
     await tabTo(app, 'MaterialCard(Clone)');

@@ -221,15 +221,7 @@ async function trackFromCatalogue(app, names) {
   await app.tap('AddButton');
   await app.tap('PickMaterials');
   await app.waitShown('MaterialMenu');
-  for (const name of names) {
-    const card = app.page
-      .locator(`${byName('MaterialLayout')} > .pick-card`)
-      .filter({ has: app.page.locator(`${byName('Name')}:text-is(${JSON.stringify(name)})`) });
-    await card.scrollIntoViewIfNeeded();
-    await app.frames(2);
-    await card.tap();
-    await app.frames(2);
-  }
+  for (const name of names) await app.tapCard('MaterialLayout', name);
   await app.tap('allSelected');
   await app.waitShown('DefaultMenu');
 }

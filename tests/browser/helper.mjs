@@ -14,12 +14,11 @@ import assert from 'node:assert/strict';
 import { existsSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
 import { serve } from '../../scripts/serve.mjs';
+import { launchChromium } from './chromium.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const SITE = process.env.FP_SITE ? path.resolve(process.env.FP_SITE) : path.resolve(here, '../../build/web/site');
-export const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
 export const PHONE = { width: 390, height: 844 };
 
 let shared = null;
@@ -30,22 +29,7 @@ async function session() {
     throw new Error(`${SITE} has no site: build the web host first (scripts/test.sh does)`);
   }
   const server = await serve(SITE);
-  const asRoot = typeof process.getuid === 'function' && process.getuid() === 0;
-  const browser = await chromium.launch({
-    executablePath: CHROMIUM,
-    headless: true,
-    // Chromium's sandbox cannot run as root; playwright adds --no-sandbox then.
-    chromiumSandbox: !asRoot,
-    args: [
-      '--headless',
-      '--disable-gpu',
-      '--disable-quic',
-      '--no-first-run',
-      '--disable-background-networking',
-      '--disable-component-update',
-      '--disable-sync',
-    ],
-  });
+  const browser = await launchChromium();
   shared = { server, browser };
   return shared;
 }
@@ -115,6 +99,34 @@ export class App {
     const target = this.locator(name, index);
     if (this.hasTouch) await target.tap();
     else await target.click();
+    await this.frames(2);
+  }
+
+  // The pick cards of a list, and the one named `name`.
+  cards(list) {
+    return this.page.locator(`${byName(list)} > .pick-card`);
+  }
+
+  card(list, name) {
+    return this.cards(list).filter({ has: this.page.locator(`${byName('Name')}:text-is(${JSON.stringify(name)})`) });
+  }
+
+  // Waits until the list holds exactly n cards (a build may add them one by one).
+  async waitCards(list, n) {
+    await this.page.waitForFunction(
+      ([sel, n]) => document.querySelectorAll(`${sel} > .pick-card`).length === n,
+      [byName(list), n],
+      { timeout: 10000 },
+    );
+  }
+
+  // Scrolls the card into view first: cards off screen take their real height
+  // only once shown, which moves the ones around them.
+  async tapCard(list, name) {
+    const target = this.card(list, name);
+    await target.scrollIntoViewIfNeeded();
+    await this.frames(2);
+    await target.tap();
     await this.frames(2);
   }
 

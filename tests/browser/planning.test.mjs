@@ -17,30 +17,8 @@ const weaponName = (n) => catalogue.weapons.find((w) => w.objectName === n).weap
 // Notices dismissed and the tutorial seen, so that no overlay covers the screens.
 const quiet = { ...dismissed, nbPanelCreatedKey: 'i:1' };
 
-const cards = (app, list) => app.page.locator(`${byName(list)} > .pick-card`);
-const card = (app, list, name) => cards(app, list).filter({ has: app.page.locator(`${byName('Name')}:text-is(${JSON.stringify(name)})`) });
-
-// Waits until the list holds exactly n cards (a build may add them one by one).
-async function waitCards(app, list, n) {
-  await app.page.waitForFunction(
-    ([sel, n]) => document.querySelectorAll(`${sel} > .pick-card`).length === n,
-    [byName(list), n],
-    { timeout: 10000 },
-  );
-}
-
-// Scrolls the card into view first: cards off screen take their real height
-// only once shown, which moves the ones around them.
-async function tapCard(app, list, name) {
-  const target = card(app, list, name);
-  await target.scrollIntoViewIfNeeded();
-  await app.frames(2);
-  await target.tap();
-  await app.frames(2);
-}
-
 async function cardNames(app, list) {
-  return cards(app, list).locator(byName('Name')).allTextContents();
+  return app.cards(list).locator(byName('Name')).allTextContents();
 }
 
 // The board's panels as "material name / portrait".
@@ -57,12 +35,12 @@ test('a player tracks a character’s materials from the hub to the board', asyn
   await app.tap('AddButton');
   await app.tap('PlanCharacter');
   await app.waitShown('CharacterSelectionMenu');
-  await waitCards(app, 'CharacterLayoutSelection', catalogue.characters.length);
+  await app.waitCards('CharacterLayoutSelection', catalogue.characters.length);
   const confirm = app.locator('ConfirmCharacter');
   assert.ok(await confirm.isDisabled(), 'nothing picked yet');
 
-  await tapCard(app, 'CharacterLayoutSelection', 'Amber');
-  await tapCard(app, 'CharacterLayoutSelection', 'Venti');
+  await app.tapCard('CharacterLayoutSelection', 'Amber');
+  await app.tapCard('CharacterLayoutSelection', 'Venti');
   const marked = await app.page.locator(`${byName('CharacterLayoutSelection')} ${byName('Check')}:visible`).count();
   assert.equal(marked, 1, 'only the last pick is marked');
   await app.tap('ConfirmCharacter');
@@ -70,16 +48,16 @@ test('a player tracks a character’s materials from the hub to the board', asyn
   assert.equal(await app.text('CharacterShowcase'), 'Venti');
 
   const needed = catalogue.materials.filter((m) => m.characterList.includes('Venti')).map((m) => m.materialName);
-  await waitCards(app, 'MaterialToAscendCharacterLayout', needed.length);
+  await app.waitCards('MaterialToAscendCharacterLayout', needed.length);
   assert.deepEqual((await cardNames(app, 'MaterialToAscendCharacterLayout')).sort(), [...needed].sort());
   assert.equal(await app.page.locator(`${byName('MaterialToAscendCharacterLayout')} > ${byName('textAlert')}`).isVisible(), false, 'no alert');
 
-  await tapCard(app, 'MaterialToAscendCharacterLayout', materialName('Cecilia'));
-  assert.ok(await card(app, 'MaterialToAscendCharacterLayout', materialName('Cecilia')).locator(byName('Check')).isVisible());
+  await app.tapCard('MaterialToAscendCharacterLayout', materialName('Cecilia'));
+  assert.ok(await app.card('MaterialToAscendCharacterLayout', materialName('Cecilia')).locator(byName('Check')).isVisible());
   await app.tap('CharacterInfoForCharacter');
   await app.waitShown('CharacterMenu');
-  await waitCards(app, 'CharacterLayout', catalogue.characters.length);
-  await tapCard(app, 'CharacterLayout', 'Venti');
+  await app.waitCards('CharacterLayout', catalogue.characters.length);
+  await app.tapCard('CharacterLayout', 'Venti');
 
   await app.waitShown('DefaultMenu');
   assert.deepEqual(await boardPanels(app), [`${materialName('Cecilia')} / Venti`]);
@@ -93,19 +71,19 @@ test('a player tracks a weapon’s materials through the weapon lookup', async (
   await app.tap('AddButton');
   await app.tap('PlanWeapon');
   await app.waitShown('WeaponSelectionMenu');
-  await waitCards(app, 'WeaponLayout', catalogue.weapons.length);
-  await tapCard(app, 'WeaponLayout', weaponName('AmosBow'));
+  await app.waitCards('WeaponLayout', catalogue.weapons.length);
+  await app.tapCard('WeaponLayout', weaponName('AmosBow'));
   await app.waitShown('WeaponInfoMenu');
   assert.equal(await app.text('WeaponShowcase'), weaponName('AmosBow'));
 
   const needed = catalogue.materials.filter((m) => m.weaponAscensionUsage.includes('AmosBow'));
-  await waitCards(app, 'MaterialToAscendWeaponLayout', needed.length);
+  await app.waitCards('MaterialToAscendWeaponLayout', needed.length);
   const first = needed.map((m) => m.materialName).find(Boolean);
-  await tapCard(app, 'MaterialToAscendWeaponLayout', first);
+  await app.tapCard('MaterialToAscendWeaponLayout', first);
   await app.tap('WeaponInfoForWeapon');
   await app.wait(0.5);
-  await waitCards(app, 'WeaponLayout', catalogue.weapons.length);
-  await tapCard(app, 'WeaponLayout', weaponName('AmosBow'));
+  await app.waitCards('WeaponLayout', catalogue.weapons.length);
+  await app.tapCard('WeaponLayout', weaponName('AmosBow'));
 
   await app.waitShown('DefaultMenu');
   assert.deepEqual(await boardPanels(app), [`${first} / ${weaponName('AmosBow')}`]);
@@ -117,12 +95,12 @@ test('two materials picked straight from the material catalogue', async (t) => {
   await app.tap('AddButton');
   await app.tap('PickMaterials');
   await app.waitShown('MaterialMenu');
-  await waitCards(app, 'MaterialLayout', catalogue.materials.length);
+  await app.waitCards('MaterialLayout', catalogue.materials.length);
   assert.ok(await app.shown('CharacterEvolve'));
   assert.equal(await app.shown('allSelected'), false);
 
-  await tapCard(app, 'MaterialLayout', materialName('CallaLily'));
-  await tapCard(app, 'MaterialLayout', materialName('Cecilia'));
+  await app.tapCard('MaterialLayout', materialName('CallaLily'));
+  await app.tapCard('MaterialLayout', materialName('Cecilia'));
   assert.ok(await app.shown('allSelected'), 'two picked: the button that tracks them all');
   assert.equal(await app.shown('CharacterEvolve'), false);
   await app.tap('allSelected');
@@ -144,25 +122,25 @@ test('a sort order changed on each catalogue', async (t) => {
   await app.tap('AddButton');
   await app.tap('PickMaterials');
   await app.waitShown('MaterialMenu');
-  await waitCards(app, 'MaterialLayout', catalogue.materials.length);
+  await app.waitCards('MaterialLayout', catalogue.materials.length);
   await pick('SortMaterials', 'Name');
-  await waitCards(app, 'MaterialLayout', catalogue.materials.length);
+  await app.waitCards('MaterialLayout', catalogue.materials.length);
   assert.deepEqual(await cardNames(app, 'MaterialLayout'), await sortedByName(catalogue.materials.map((m) => m.materialName)));
 
   await app.tap('BackButton', { index: await backIndex(app, 'MaterialMenu') });
   await app.tap('PlanWeapon');
   await app.waitShown('WeaponSelectionMenu');
   await pick('SortWeapons', 'Name');
-  await waitCards(app, 'WeaponLayout', catalogue.weapons.length);
+  await app.waitCards('WeaponLayout', catalogue.weapons.length);
   assert.deepEqual(await cardNames(app, 'WeaponLayout'), await sortedByName(catalogue.weapons.map((w) => w.weaponName)));
 
   await app.tap('BackButton', { index: await backIndex(app, 'WeaponSelectionMenu') });
   await app.tap('PlanCharacter');
   await app.waitShown('CharacterSelectionMenu');
   await pick('SortCharacterSelection', 'Element');
-  await waitCards(app, 'CharacterLayoutSelection', catalogue.characters.length);
+  await app.waitCards('CharacterLayoutSelection', catalogue.characters.length);
   const elements = ['Anemo', 'Cryo', 'Electro', 'Dendro', 'Geo', 'Hydro', 'Pyro'];
-  const shownElements = await cards(app, 'CharacterLayoutSelection').locator(byName('Element')).evaluateAll((els) => els.map((e) => e.alt));
+  const shownElements = await app.cards('CharacterLayoutSelection').locator(byName('Element')).evaluateAll((els) => els.map((e) => e.alt));
   const ranks = shownElements.map((e) => elements.indexOf(e));
   assert.ok(ranks.every((r) => r >= 0), 'every card shows its element');
   assert.deepEqual(ranks, [...ranks].sort((a, b) => a - b), 'characters grouped by element');
@@ -191,8 +169,8 @@ test('the mute switch is remembered across a reload', async (t) => {
   await app.tap('AddButton');
   await app.tap('PickMaterials');
   await app.waitShown('MaterialMenu');
-  await waitCards(app, 'MaterialLayout', catalogue.materials.length);
-  await tapCard(app, 'MaterialLayout', materialName('CallaLily'));
+  await app.waitCards('MaterialLayout', catalogue.materials.length);
+  await app.tapCard('MaterialLayout', materialName('CallaLily'));
   assert.equal((await app.record()).sounds.length, before, 'no sound while muted');
 
   await app.tap('BackButton', { index: await backIndex(app, 'MaterialMenu') });

@@ -129,21 +129,9 @@ test('after one visit the app starts and tracks a material with no network', asy
   await app.tap('AddButton');
   await app.tap('PickMaterials');
   await app.waitShown('MaterialMenu');
-  await app.page.waitForFunction(
-    ([sel, n]) => document.querySelectorAll(`${sel} > .pick-card`).length === n,
-    [byName('MaterialLayout'), catalogue.materials.length],
-    { timeout: 10000 },
-  );
+  await app.waitCards('MaterialLayout', catalogue.materials.length);
   const names = [materialName('CallaLily'), materialName('Cecilia')];
-  for (const name of names) {
-    const target = app.page
-      .locator(`${byName('MaterialLayout')} > .pick-card`)
-      .filter({ has: app.page.locator(`${byName('Name')}:text-is(${JSON.stringify(name)})`) });
-    await target.scrollIntoViewIfNeeded();
-    await app.frames(2);
-    await target.tap();
-    await app.frames(2);
-  }
+  for (const name of names) await app.tapCard('MaterialLayout', name);
   await app.tap('allSelected');
   await app.waitShown('DefaultMenu');
   assert.deepEqual((await boardNames(app)).sort(), [...names].sort());
