@@ -31,6 +31,18 @@ std::vector<std::string> screenFiles(const std::string& dataDir) {
     }
     return files;
 }
+
+// The planning tables, checked to cover every catalogue material.
+planner::PlanData loadPlan(const std::string& path, const Catalogue& catalogue) {
+    try {
+        auto plan = planner::PlanData::parse(engine::readFile(path));
+        for (auto& m : catalogue.materials)
+            if (!plan.material(m->objectName)) throw planner::DataError("no entry for material " + m->objectName);
+        return plan;
+    } catch (const planner::DataError& e) {
+        throw engine::LoadError(path + ": " + e.what());
+    }
+}
 }  // namespace
 
 AppRun& AppRun::current() { return *g_current; }
@@ -40,6 +52,7 @@ AppRun::AppRun(engine::Platform platform, const std::string& dataDir) : dataDir_
     assets_.loadIndex(dataDir + "/pictures/index.json");
     assets_.loadIndex(dataDir + "/sounds/index.json");
     catalogue_ = Catalogue::load(dataDir + "/catalogue/catalogue.json", assets_);
+    plan_ = loadPlan(dataDir + "/catalogue/planning.json", catalogue_);
     settings_ = Settings::load(dataDir + "/settings.json");
     store_ = std::make_unique<engine::SaveStore>(*platform.store, platform.log, platform.system);
     world_ = std::make_unique<engine::World>(platform);

@@ -11,6 +11,7 @@
 #include "engine/assets.h"
 #include "engine/save_store.h"
 #include "engine/world.h"
+#include "planner/plan_data.h"
 
 class AppRun {
 public:
@@ -27,6 +28,7 @@ public:
     engine::SaveStore& store() { return *store_; }
     const engine::AssetLibrary& assets() const { return assets_; }
     const Catalogue& catalogue() const { return catalogue_; }
+    const planner::PlanData& plan() const { return plan_; }
     const Settings& settings() const { return settings_; }
     const std::string& dataDir() const { return dataDir_; }
 
@@ -37,6 +39,7 @@ private:
     std::string dataDir_;
     engine::AssetLibrary assets_;
     Catalogue catalogue_;
+    planner::PlanData plan_;
     Settings settings_;
     std::unique_ptr<engine::SaveStore> store_;
     std::unique_ptr<engine::World> world_;

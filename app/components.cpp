@@ -10,6 +10,7 @@
 #include "board/panel_day.h"
 #include "board/panel_editing.h"
 #include "board/scroll_aids.h"
+#include "browsers/catalogue_filter.h"
 #include "browsers/change_order.h"
 #include "browsers/character_panel.h"
 #include "browsers/material_panel.h"
@@ -66,6 +67,7 @@ void registerAllComponents() {
     r.add<MaterialPanelConstructor>();
     r.add<MaterialMenu>();
     r.add<ChangeOrder>();
+    r.add<CatalogueFilter>();
     // Sound
     r.add<Sound>();
     r.add<SoundSwitch>();

@@ -118,7 +118,7 @@ void GameAsset::start() {
            [&](const GameMaterial& a, const GameMaterial& b) { return textLess(a.materialName, b.materialName); });
     sortBy(materialList, [](const GameMaterial& a, const GameMaterial& b) { return a.stars < b.stars; });
     sortBy(characterList,
-           [&](const GameCharacter& a, const GameCharacter& b) { return textLess(a.characterName, b.characterName); });
+           [&](const GameCharacter& a, const GameCharacter& b) { return textLess(a.displayName, b.displayName); });
     sortBy(characterList, [](const GameCharacter& a, const GameCharacter& b) {
         return static_cast<int>(a.characterElement) < static_cast<int>(b.characterElement);
     });

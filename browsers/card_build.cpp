@@ -42,17 +42,32 @@ struct StepBuild::State {
     double wait;
     std::function<void(std::size_t)> make;
     std::function<void()> hold;
+    std::size_t batch = 1;
+    engine::TimeBase base = engine::TimeBase::Real;
 };
 
 void StepBuild::schedule(const std::shared_ptr<State>& s) {
-    s->hold();
+    if (s->hold) s->hold();
     // The world runs the task only while its owner (which holds this build) is alive and active.
-    s->build->task_ = s->owner->world().after(*s->owner, s->wait, engine::TimeBase::Real, [s] {
-        s->make(s->next);
-        s->hold();
-        if (++s->next < s->count) schedule(s);
+    s->build->task_ = s->owner->world().after(*s->owner, s->wait, s->base, [s] {
+        for (std::size_t n = 0; n < s->batch && s->next < s->count; ++n) {
+            s->make(s->next++);
+            if (s->hold) s->hold();
+        }
+        if (s->next < s->count) schedule(s);
         else s->build->task_ = 0;
     });
+}
+
+void StepBuild::startInFrames(engine::Component& owner, std::size_t count, std::size_t first, std::size_t batch,
+                              std::function<void(std::size_t)> make) {
+    stop(owner.world());
+    std::size_t n = 0;
+    for (; n < count && n < first; ++n) make(n);
+    if (n == count) return;
+    auto s = std::make_shared<State>(State{this, &owner, count, n, 0.0, std::move(make), nullptr,
+                                           batch ? batch : 1, engine::TimeBase::Frame});
+    schedule(s);
 }
 
 void StepBuild::start(engine::Component& owner, std::size_t count, double wait, std::function<void(std::size_t)> make,

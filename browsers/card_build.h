@@ -22,10 +22,15 @@ void holdScroll(const std::shared_ptr<engine::ScreenObject>& holder, float posit
 // Makes cards 0..count-1 one per delayed task, each after `wait` seconds of
 // real time, with hold() called before the wait and after each card. The task
 // belongs to owner; stop() cancels a running build and releases what make holds.
+// startInFrames makes the first `first` cards at once and then `batch` per
+// frame, so that a long list shows its first screenful at once and never
+// holds a frame for long.
 class StepBuild {
 public:
     void start(engine::Component& owner, std::size_t count, double wait, std::function<void(std::size_t)> make,
                std::function<void()> hold);
+    void startInFrames(engine::Component& owner, std::size_t count, std::size_t first, std::size_t batch,
+                       std::function<void(std::size_t)> make);
     void stop(engine::World& world);
     bool running(const engine::World& world) const { return task_ && world.pending(task_); }
 
@@ -37,5 +42,10 @@ private:
 
 // One time in thirty a list is built card by card.
 bool animatedBuildDrawn(engine::World& world);
+
+// Cards made at once when a catalogue list opens (more than a phone screen
+// shows), and per frame after that.
+constexpr std::size_t kFirstCards = 30;
+constexpr std::size_t kCardsPerFrame = 40;
 
 }  // namespace cards

@@ -108,7 +108,7 @@ void ChangeOrder::OrderByCharacterName() {
     if (!GameAsset::i) return;
     TextLess less{world().platform().collator};
     sortInto(GameAsset::i->characterList,
-             [&](const GameCharacter& a, const GameCharacter& b) { return less(a.characterName, b.characterName); });
+             [&](const GameCharacter& a, const GameCharacter& b) { return less(a.displayName, b.displayName); });
     ReconstructCharacterPanel();
 }
 

@@ -75,8 +75,8 @@ void CharacterPanelConstructor::CreateCharacterPanel() {
     const GameCharacter& c = *character;
     t.Character = character;
     if (t.characterImage) t.characterImage->setPicture(c.characterImage);
-    if (t.characterName) t.characterName->setText(c.characterName);
-    if (t.characterNameShadow) t.characterNameShadow->setText(c.characterName);
+    if (t.characterName) t.characterName->setText(c.displayName);
+    if (t.characterNameShadow) t.characterNameShadow->setText(c.displayName);
     t.stars = cards::parseStars(c.stars);
 
     const auto& current = menuManager ? menuManager->CurrentMenu : nullptr;
@@ -97,14 +97,17 @@ void CharacterPanelConstructor::CreateCharacterPanelByList() {
     KillCharacters();
     GameAsset* ga = GameAsset::i;
     if (!ga) return;
-    const auto list = ga->characterList;
-    for (auto& c : list) {
-        character = c;
-        CreateCharacterPanel();
-    }
+    auto list = ga->characterList;
+    std::size_t count = list.size();
+    steps_.startInFrames(*this, count, cards::kFirstCards, cards::kCardsPerFrame,
+                         [this, list = std::move(list)](std::size_t n) {
+                             character = list[n];
+                             CreateCharacterPanel();
+                         });
 }
 
 void CharacterPanelConstructor::KillCharacters() {
+    steps_.stop(world());
     GameAsset* ga = GameAsset::i;
     if (!ga) return;
     cards::destroyChildren(ga->CharacterLayout.get());
@@ -131,7 +134,7 @@ void CharacterShowcasePanelConstructor::CreateCharacterPanel() {
     if (!c) return;
     gameCharacter = c;
     CharacterPanel& s = *characterPanel;
-    if (s.characterName) s.characterName->setText(c->characterName);
+    if (s.characterName) s.characterName->setText(c->displayName);
     if (s.characterImage) s.characterImage->setPicture(c->characterImage);
     s.stars = cards::parseStars(c->stars);
     s.GenerateStars();

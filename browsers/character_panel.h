@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "browsers/card_build.h"
 #include "catalogue/records.h"
 #include "engine/ui.h"
 
@@ -48,8 +49,13 @@ public:
     // One card for `character`: into the selection list while the character
     // selection or the hub is current (selectable), else into the character menu's list.
     void CreateCharacterPanel();
+    // The whole list: the first screenful at once, the rest over the next frames.
     void CreateCharacterPanelByList();
     void KillCharacters();
+    bool building() const { return steps_.running(world()); }
+
+private:
+    cards::StepBuild steps_;
 };
 
 class CharacterShowcasePanelConstructor : public engine::Behaviour<CharacterShowcasePanelConstructor> {

@@ -70,11 +70,13 @@ void MaterialPanelConstructor::CreateMaterialPanelByList() {
         Yes();
         return;
     }
-    const auto list = ga->materialList;
-    for (auto& m : list) {
-        material = m;
-        CreateMaterialPanel();
-    }
+    auto list = ga->materialList;
+    std::size_t count = list.size();
+    steps_.startInFrames(*this, count, cards::kFirstCards, cards::kCardsPerFrame,
+                         [this, list = std::move(list)](std::size_t n) {
+                             material = list[n];
+                             CreateMaterialPanel();
+                         });
 }
 
 void MaterialPanelConstructor::Yes() {

@@ -111,11 +111,13 @@ void WeaponPanelConstrutor::buildList(void (WeaponPanelConstrutor::*maker)()) {
         Yes(maker);
         return;
     }
-    const auto list = ga->weaponList;
-    for (auto& w : list) {
-        gameWeapon = w;
-        (this->*maker)();
-    }
+    auto list = ga->weaponList;
+    std::size_t count = list.size();
+    steps_.startInFrames(*this, count, cards::kFirstCards, cards::kCardsPerFrame,
+                         [this, maker, list = std::move(list)](std::size_t n) {
+                             gameWeapon = list[n];
+                             (this->*maker)();
+                         });
 }
 
 void WeaponPanelConstrutor::Yes(void (WeaponPanelConstrutor::*maker)()) {

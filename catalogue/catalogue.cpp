@@ -111,15 +111,8 @@ const char* enumName(E v, const EnumName<E> (&names)[N]) {
     return "";
 }
 
-bool characterFromIdentifier(const std::string& text, GameMaterial::Character& out) {
-    for (int i = 0; i < GameMaterial::kCharacterCount; ++i) {
-        auto c = static_cast<GameMaterial::Character>(i);
-        if (GameMaterial::characterIdentifier(c) == text) {
-            out = c;
-            return true;
-        }
-    }
-    return false;
+bool isIdentifier(const std::string& s) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](unsigned char ch) { return std::isalnum(ch); });
 }
 
 GameMaterial::DayTime asDay(const Json& j) {
@@ -165,7 +158,8 @@ void decodeInto(GameMaterial& target, const Json& j, const Catalogue& catalogue,
              for (auto& e : asList(v)) {
                  GameMaterial::Character c;
                  auto id = asText(e);
-                 if (!characterFromIdentifier(id, c)) fail(inQuotes(id) + " is not a character identifier");
+                 if (!catalogue.hasCharacterIdentifier(id) || !GameMaterial::characterFromIdentifier(id, c))
+                     fail(inQuotes(id) + " is not a character identifier of this catalogue");
                  m.characterList.push_back(c);
              }
          }},
@@ -228,10 +222,10 @@ GameCharacter decodeCharacter(const Json& j, const engine::AssetLibrary& assets)
         {"characterName",
          [&](const Json& v) {
              c.characterName = asText(v);
-             GameMaterial::Character id;
-             if (!characterFromIdentifier(c.characterName, id))
-                 fail(inQuotes(c.characterName) + " is not a character identifier (spelled as in the enumeration, e.g. \"HuTao\")");
+             if (!isIdentifier(c.characterName))
+                 fail(inQuotes(c.characterName) + " is not a character identifier (letters and digits, e.g. \"HuTao\")");
          }},
+        {"displayName", [&](const Json& v) { c.displayName = asText(v); }},
         {"stars",
          [&](const Json& v) {
              c.stars = asText(v);
@@ -246,6 +240,8 @@ GameCharacter decodeCharacter(const Json& j, const engine::AssetLibrary& assets)
     };
     readFields(j, "character", readers);
     if (!c.characterImage) fail("field \"characterImage\": missing picture");
+    if (c.characterName.empty()) fail("field \"characterName\": missing");
+    if (c.displayName.empty()) c.displayName = c.characterName;
     return c;
 }
 
@@ -334,6 +330,12 @@ Catalogue Catalogue::fromJson(const Json& doc, const std::string& fileName, cons
                     [&](const Json& j) { return decodeMonster(j, assets); });
         loadRecords(recordList(doc, "characters"), "character", cat.characters, cat.characterByName_,
                     [&](const Json& j) { return decodeCharacter(j, assets); });
+        // The file's order gives characters new to this process the enumeration values that follow.
+        for (auto& ch : cat.characters) {
+            if (!cat.characterIdentifiers_.insert(ch->characterName).second)
+                fail("character " + inQuotes(ch->objectName) + ": field \"characterName\": another character has this identifier");
+            GameMaterial::enumerateCharacter(ch->characterName);
+        }
         loadRecords(recordList(doc, "weapons"), "weapon", cat.weapons, cat.weaponByName_,
                     [&](const Json& j) { return decodeWeapon(j, assets); });
 

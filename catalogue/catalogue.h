@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "catalogue/records.h"
@@ -29,12 +30,15 @@ public:
     std::shared_ptr<GameCharacter> character(const std::string& objectName) const;
     std::shared_ptr<GameWeapon> weapon(const std::string& objectName) const;
     std::shared_ptr<GameMonster> monster(const std::string& objectName) const;
+    // Whether a character of this catalogue has this enumeration identifier.
+    bool hasCharacterIdentifier(const std::string& identifier) const { return characterIdentifiers_.count(identifier) > 0; }
 
 private:
     std::unordered_map<std::string, std::shared_ptr<GameMaterial>> materialByName_;
     std::unordered_map<std::string, std::shared_ptr<GameCharacter>> characterByName_;
     std::unordered_map<std::string, std::shared_ptr<GameWeapon>> weaponByName_;
     std::unordered_map<std::string, std::shared_ptr<GameMonster>> monsterByName_;
+    std::unordered_set<std::string> characterIdentifiers_;
 };
 
 // Every field of a material, with pictures and records referred to by their

@@ -19,7 +19,8 @@ struct GameCharacter {
     enum class Weapon : std::int32_t { Bow = 0, Catalyst = 1, Claymore = 2, Polearm = 3, Sword = 4 };
 
     std::string objectName;  // the authored record name, distinct from characterName
-    std::string characterName;
+    std::string characterName;  // the enumeration identifier ("HuTao"), used for matching
+    std::string displayName;    // what a player reads ("Hu Tao"); characterName when the file has none
     std::string stars;  // decimal digits, compared as text
     const engine::Picture* characterImage = nullptr;
     Element characterElement = Element::Anemo;
@@ -57,9 +58,15 @@ struct GameMaterial {
         Mona, Ningguang, Noelle, Qiqi, Razor, Sucrose, TravelerAnemo, TravelerGeo, Venti, Xiangling, Xiao, Xingqiu,
         Diona, Tartaglia, Zhongli, Xinyan, Albedo, Ganyu, HuTao, Rosaria, Eula, Yanfei
     };
+    // The values named above; the catalogue file adds the ones that follow
+    // (34, 35, ...) in the order it lists its characters.
     static constexpr int kCharacterCount = 34;
-    // The identifier of a Character value as text ("HuTao"); empty when out of range.
+    // The identifier of a Character value as text ("HuTao"); empty when unknown.
     static std::string characterIdentifier(Character c);
+    // The value an identifier stands for; false when this build does not know it.
+    static bool characterFromIdentifier(const std::string& identifier, Character& out);
+    // Gives the identifier the next free value unless it has one; returns its value.
+    static Character enumerateCharacter(const std::string& identifier);
     static const char* dayTimeName(DayTime d);
 
     std::string objectName;  // authored record name; a tracked copy takes materialName

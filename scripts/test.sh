@@ -51,6 +51,21 @@ browser_tests() {
   node --test "${serial[@]}" tests/browser/
 }
 
+# The data tool's fact checks, and the shipped data is what the tool makes of the facts.
+data_tool() {
+  python3 tools/fpdata/test_facts.py || return 1
+  local tmp rc=0
+  tmp="$(mktemp -d)"
+  cp -r data "$tmp/" && python3 tools/build_data.py --data "$tmp/data" --no-sheet >/dev/null || rc=1
+  if [ "$rc" -eq 0 ] && ! { diff -r data/catalogue "$tmp/data/catalogue" && diff -r data/pictures "$tmp/data/pictures"; } >/dev/null; then
+    echo "data/ differs from what tools/build_data.py makes of the facts: run it and commit data/"
+    rc=1
+  fi
+  rm -rf "$tmp"
+  return "$rc"
+}
+
+stage "data tool" data_tool || true
 stage "native host" native_tests || true
 # Sanitizers over every native test, then bounded fuzzing.
 stage "reliability" bash scripts/reliability.sh || true

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Rebuilds the shipped catalogue, its pictures, the interface sounds and the contact sheet.
+"""Rebuilds the shipped catalogue, the planning tables, the pictures, the interface sounds and the contact sheet.
 
     python3 tools/build_data.py [--reference DIR] [--data DIR] [--no-sheet]
 """
@@ -16,7 +16,7 @@ import tempfile
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from fpdata import catalogue, pictures, sheet, sounds  # noqa: E402
+from fpdata import catalogue, pictures, planning, sheet, sounds  # noqa: E402
 
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
@@ -34,47 +34,20 @@ def clean_dir(path, suffix):
             os.remove(os.path.join(path, name))
 
 
-def build_pictures(data_dir, doc, facts):
+def write_pictures(data_dir, pics):
     pic_dir = os.path.join(data_dir, "pictures")
-    fact_by_key = {m["key"]: m for m in facts["materials"]}
-    display = {c["key"]: c["displayName"] for c in facts["characters"]}
-    kind_of = {m["key"]: m["kind"] for m in facts["monsters"]}
     entries, sections = [], []
-
-    def emit(section, folder, key, pid, name, svg):
-        rel = "pictures/%s/%s.svg" % (folder, key)
-        with open(os.path.join(data_dir, rel), "w", encoding="utf-8") as f:
-            f.write(svg)
-        entries.append({"id": pid, "name": name, "file": rel})
-        section.append((pid, name, rel))
-
-    for folder in ("materials", "characters", "weapons", "monsters", "ui"):
+    for folder in pictures.FOLDERS:
         clean_dir(os.path.join(pic_dir, folder), ".svg")
-
-    sec = []
-    for m in doc["materials"]:
-        emit(sec, "materials", m["objectName"], m["materialImage"], m["materialName"],
-             pictures.material_svg(m, fact_by_key[m["objectName"]]))
-    sections.append(("Materials", sec))
-    sec = []
-    for c in doc["characters"]:
-        emit(sec, "characters", c["objectName"], c["characterImage"], display[c["objectName"]],
-             pictures.character_svg(c, display[c["objectName"]]))
-    sections.append(("Characters", sec))
-    sec = []
-    for w in doc["weapons"]:
-        emit(sec, "weapons", w["objectName"], w["weaponImage"], w["weaponName"], pictures.weapon_svg(w))
-    sections.append(("Weapons", sec))
-    sec = []
-    for mon in doc["monsters"]:
-        emit(sec, "monsters", mon["objectName"], mon["monsterImage"], mon["monsterName"],
-             pictures.monster_svg(mon, kind_of[mon["objectName"]]))
-    sections.append(("Monsters", sec))
-    sec = []
-    for pid, (name, svg) in pictures.ui_pictures().items():
-        emit(sec, "ui", pid, pid, name, svg)
-    sections.append(("Interface", sec))
-
+    for title, folder, items in pics:
+        sec = []
+        for key, pid, name, svg in items:
+            rel = "pictures/%s/%s.svg" % (folder, key)
+            with open(os.path.join(data_dir, rel), "w", encoding="utf-8") as f:
+                f.write(svg)
+            entries.append({"id": pid, "name": name, "file": rel})
+            sec.append((pid, name, rel))
+        sections.append((title, sec))
     write_json(os.path.join(pic_dir, "index.json"), {"pictures": entries})
     return sections
 
@@ -101,10 +74,12 @@ def build_sounds(data_dir):
     write_json(os.path.join(snd_dir, "index.json"), {"clips": entries})
 
 
-def build_sheet(data_dir, sections, png_path, columns=10):
+def build_sheet(data_dir, sections, png_path, columns=sheet.COLUMNS):
     rows = sum(math.ceil(len(items) / columns) for _, items in sections)
-    height = 40 + rows * 152 + len(sections) * 60 + 140
-    width = 32 + columns * 128
+    phone = sum(len(sheet.phone_sample(items)) for _, items in sections)
+    width = 32 + columns * (sheet.CELL + sheet.GAP)
+    height = 40 + rows * (sheet.CELL_HEIGHT + sheet.GAP) + len(sections) * 48 + 60 + math.ceil(
+        phone * 96 / (width - 32)) * 58
     with tempfile.TemporaryDirectory() as tmp:
         page = os.path.join(tmp, "contact-sheet.html")
         sheet.write_html(page, os.path.abspath(data_dir), sections, columns)
@@ -115,20 +90,32 @@ def build_sheet(data_dir, sections, png_path, columns=10):
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--reference", default=os.environ.get(
-        "FP_REFERENCE", os.path.join(REPO, "..", "shared", "reference")),
+        "FP_REFERENCE", os.path.join(REPO, "..", "shared", "reference", "current")),
         help="folder holding catalogue-facts.json and ascension-costs.json")
     ap.add_argument("--data", default=os.path.join(REPO, "data"), help="the app's data folder")
     ap.add_argument("--sheet", default=os.path.join(REPO, "docs", "contact-sheet.png"))
     ap.add_argument("--no-sheet", action="store_true", help="skip the contact sheet screenshot")
     args = ap.parse_args()
 
-    facts, costs = catalogue.load_reference(args.reference)
-    doc = catalogue.build(facts, costs)
-    os.makedirs(os.path.join(args.data, "catalogue"), exist_ok=True)
-    write_json(os.path.join(args.data, "catalogue", "catalogue.json"), doc)
-    print("catalogue: %d materials, %d characters, %d weapons, %d monsters" % (
-        len(doc["materials"]), len(doc["characters"]), len(doc["weapons"]), len(doc["monsters"])))
-    sections = build_pictures(args.data, doc, facts)
+    cat_path = os.path.join(args.data, "catalogue", "catalogue.json")
+    try:
+        facts, costs = catalogue.load_reference(args.reference)
+        existing = catalogue.existing_characters(cat_path)
+        doc = catalogue.build(facts, costs, existing)
+        plan = planning.build(facts, costs, doc)
+        pics = pictures.all_pictures(doc, facts, plan)
+    except catalogue.FactError as e:
+        sys.exit("build_data: fact check failed: %s (nothing written)" % e)
+    os.makedirs(os.path.dirname(cat_path), exist_ok=True)
+    write_json(cat_path, doc)
+    write_json(os.path.join(args.data, "catalogue", "planning.json"), plan)
+    added = len(doc["characters"]) - len(existing) if existing is not None else None
+    print("catalogue: %d materials, %d characters%s, %d weapons, %d monsters" % (
+        len(doc["materials"]), len(doc["characters"]),
+        " (%d new, appended)" % added if added else "", len(doc["weapons"]), len(doc["monsters"])))
+    print("planning: %d families, %d talent exceptions" % (
+        len(plan["families"]), len(plan["tables"]["talentExceptions"])))
+    sections = write_pictures(args.data, pics)
     print("pictures:", sum(len(s) for _, s in sections))
     build_icon_png(args.data)
     build_sounds(args.data)

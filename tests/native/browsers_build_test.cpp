@@ -112,7 +112,8 @@ TEST_F(BrowsersBuild, ANewOrderDuringTheBuildLeavesOnlyCardsInTheNewOrder) {
 
         host.random.scriptedInts = {c.secondAnimated ? 1 : 0};
         host.require(c.dropdown).get<engine::Dropdown>()->setValue(1);  // by name
-        for (int n = 0; n < 200; ++n) realStep();
+        // Card by card, one step per card of the longer list.
+        for (std::size_t n = 0; n < std::max(ga().weaponList.size(), ga().materialList.size()) + 10; ++n) realStep();
         if (weapon) EXPECT_EQ(weaponNames(), names(ga().weaponList));
         else EXPECT_EQ(materialNames(ga().MaterialLayout), names(ga().materialList));
         EXPECT_FALSE(weapons().building());

@@ -104,7 +104,7 @@ TEST_F(BrowsersCards, TheCurrentMenuDecidesWhereCharacterCardsGo) {
         CharacterPanelConstructor::i->panel->get<ObjectSelection>()->selectionAuthorized = false;
         immediateBuild();
         CharacterPanelConstructor::i->CreateCharacterPanelByList();
-        host.frame();
+        finishBuilds();
         Names expected;
         for (auto& ch : ga().characterList) expected.push_back(ch->objectName);
         auto& filled = c.selection ? ga().CharacterLayoutSelection : ga().CharacterLayout;
@@ -172,7 +172,7 @@ TEST_F(BrowsersCards, ImmediateRebuildsLeaveOneCardPerEntry) {
         materials->CreateMaterialPanelByList();
         weapons->CreateWeaponPanelByList();
     }
-    host.frame();
+    finishBuilds();
     Names m, w;
     for (auto& x : ga().materialList) m.push_back(x->objectName);
     for (auto& x : ga().weaponList) w.push_back(x->objectName);

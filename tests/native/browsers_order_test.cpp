@@ -19,7 +19,7 @@ struct BrowsersOrder : AppFixture {
         immediateBuild();
         if (d->value() == index) obj.get<ChangeOrder>()->HandleInputData();
         else d->setValue(index);
-        host.frame();
+        finishBuilds();
     }
     int compareText(const std::string& a, const std::string& b) { return host.collator.compare(a, b); }
     template <class T>

@@ -73,9 +73,11 @@ int flagCount(const GameMaterial& m) {
 // ---- enumeration texts -------------------------------------------------------
 
 TEST(CatalogueRecords, EnumerationTexts) {
+    // The built-in values, then the ones the shipped catalogue appends after them.
+    const int known = static_cast<int>(shipped().catalogue.characters.size());
     struct Row { int value; const char* text; };
     for (auto row : {Row{0, "Amber"}, Row{18, "TravelerAnemo"}, Row{19, "TravelerGeo"}, Row{30, "HuTao"},
-                     Row{33, "Yanfei"}, Row{34, ""}, Row{-1, ""}})
+                     Row{33, "Yanfei"}, Row{known, ""}, Row{-1, ""}})
         EXPECT_EQ(GameMaterial::characterIdentifier(static_cast<GameMaterial::Character>(row.value)), row.text)
             << row.value;
     for (auto row : {Row{0, "None"}, Row{1, "Weekly"}, Row{2, "Monday"}, Row{5, "Thursday"}, Row{8, "Sunday"},
@@ -87,10 +89,11 @@ TEST(CatalogueRecords, EnumerationTexts) {
 
 TEST(CatalogueShipped, HoldsTheWholeScope) {
     auto& c = shipped().catalogue;
-    EXPECT_EQ(c.characters.size(), 34u);
-    EXPECT_EQ(c.weapons.size(), 106u);
-    EXPECT_EQ(c.materials.size(), 145u);
-    EXPECT_EQ(c.monsters.size(), 81u);
+    EXPECT_EQ(c.characters.size(), 122u);
+    EXPECT_EQ(c.weapons.size(), 234u);
+    EXPECT_EQ(c.materials.size(), 467u);
+    EXPECT_EQ(c.monsters.size(), 304u);
+    EXPECT_EQ(GameMaterial::characterIdentifier(static_cast<GameMaterial::Character>(34)), c.characters[34]->characterName);
     std::set<int> weaponStars;
     for (auto& w : c.weapons) weaponStars.insert(w->stars);
     EXPECT_EQ(weaponStars, (std::set<int>{1, 2, 3, 4, 5}));
@@ -104,9 +107,13 @@ TEST(CatalogueShipped, CharacterNamesAreTheEnumerationIdentifiers) {
         names.insert(ch->characterName);
     }
     std::set<std::string> all;
-    for (int i = 0; i < GameMaterial::kCharacterCount; ++i)
+    for (std::size_t i = 0; i < shipped().catalogue.characters.size(); ++i)
         all.insert(GameMaterial::characterIdentifier(static_cast<GameMaterial::Character>(i)));
     EXPECT_EQ(names, all);
+    // The built-in values keep their place at the head of the file.
+    for (int i = 0; i < GameMaterial::kCharacterCount; ++i)
+        EXPECT_EQ(shipped().catalogue.characters[i]->characterName,
+                  GameMaterial::characterIdentifier(static_cast<GameMaterial::Character>(i)));
 }
 
 TEST(CatalogueShipped, ObjectNamesAreDistinctIdentifiers) {

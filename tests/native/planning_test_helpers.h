@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,11 @@ struct AppFixture : ::testing::Test {
 
     // The next list build draws 0: it builds every card at once.
     void immediateBuild() { host.random.scriptedInts = {0}; }
+    // Frames enough for a list build to put its last card in place.
+    void finishBuilds() {
+        std::size_t longest = std::max({ga().materialList.size(), ga().weaponList.size(), ga().characterList.size()});
+        host.frames(int(longest / cards::kCardsPerFrame) + 2);
+    }
 };
 
 inline std::shared_ptr<ObjectSelection> entryOf(engine::ScreenObject& card) { return card.get<ObjectSelection>(); }

@@ -1,11 +1,20 @@
-"""The project's own pictures: one per catalogue record plus the interface pictures."""
+"""The project's own pictures: one per catalogue record, the EXP items and the interface pictures."""
 
-from .svg import (ELEMENT, RARITY, darker, doc, element_glyph, lighter, linear, monogram, pill, pips, radial,
+import colorsys
+import re
+import zlib
+from collections import Counter
+
+from .catalogue import ELEMENTS, FactError, version_key
+from .svg import (ELEMENT, RARITY, darker, doc, element_glyph, hex_rgb, lighter, linear, pill, pips, radial,
                   star_path, text, tile)
 
 INK = "#1B1F2A"
 DIAMOND = "#E4ECF8"
+NEUTRAL = "#8A93A6"
+FOLDERS = ("materials", "characters", "weapons", "monsters", "exp", "ui")
 
+# Hand-picked looks; families, bosses and regions not listed get a derived colour and label.
 BOOK_SERIES = {
     "Freedom": ("#45C38A", "Fr"), "Resistance": ("#E0524D", "Re"), "Ballad": ("#9B6BE0", "Ba"),
     "Prosperity": ("#3FA6E8", "Pr"), "Diligence": ("#F08A3C", "Di"), "Gold": ("#E5BF2F", "Go"),
@@ -25,11 +34,110 @@ ELITE = {
 }
 WEEKLY = {"Stormterror": "#35BFAE", "LupusBoreasDominatorOfWolves": "#7E95BA", "Childe": "#2F6FD0",
           "Azhdaha": "#C48A2A"}
-REGION = {"Mondstadt": "#5CC98A", "Liyue": "#E2B443"}
+REGION = {"Mondstadt": "#5CC98A", "Liyue": "#E2B443", "Inazuma": "#A070D8", "Sumeru": "#A3BE2C",
+          "Fontaine": "#4A8FE0", "Natlan": "#E8643A", "Nod-Krai": "#B4BED2"}
 BOSS_ELEMENT = {
     "GeoHypostasis": "Geo", "Oceanid": "Hydro", "CryoHypostasis": "Cryo", "PyroRegisvine": "Pyro",
     "CryoRegisvine": "Cryo", "AnemoHypostasis": "Anemo", "PrimoGeovishap": "Geo", "ElectroHypostasis": "Electro",
 }
+FAMILY_LOOKS = {"talentBook": BOOK_SERIES, "weaponMaterial": WEAPON_SERIES, "common": COMMON, "elite": ELITE}
+
+
+# ---- derived looks -----------------------------------------------------------
+
+def derived_colour(name):
+    """A stable colour for a name: hue, lightness and saturation from its CRC-32."""
+    h = zlib.crc32(name.encode("utf-8"))
+    hue = (h % 360) / 360.0
+    light = (0.48, 0.56, 0.64)[(h >> 9) % 3]
+    sat = (0.52, 0.66)[(h >> 11) % 2]
+    r, g, b = colorsys.hls_to_rgb(hue, light, sat)
+    return "#%02X%02X%02X" % (round(r * 255), round(g * 255), round(b * 255))
+
+
+def colour_distance(a, b):
+    (r1, g1, b1), (r2, g2, b2) = hex_rgb(a), hex_rgb(b)
+    return ((r1 - r2) ** 2 + (g1 - g2) ** 2 + (b1 - b2) ** 2) ** 0.5
+
+
+def spread_colour(name, used, distance=72):
+    """derived_colour of the name, re-salted until it stands apart from the colours in `used`
+    (the bar drops when the palette gets crowded); the result is added to `used`."""
+    for attempt in range(200):
+        c = derived_colour(name if attempt == 0 else "%s#%d" % (name, attempt))
+        bar = distance - 8 * (attempt // 25)
+        if all(colour_distance(c, u) >= bar for u in used):
+            break
+    used.append(c)
+    return c
+
+
+def camel_words(name):
+    return re.findall(r"[A-Z][a-z]*|[a-z]+|[0-9]+", name)
+
+
+def name_words(name, skip=("the", "of", "for", "to", "and", "a", "an", "from", "on")):
+    """Significant words of a display name; a parenthesised part (a traveler's element) is left out."""
+    name = re.sub(r"\([^)]*\)", " ", name)
+    words = re.findall(r"[A-Za-z0-9]+", name.replace("'", ""))
+    return [w for w in words if w.lower() not in skip] or words
+
+
+def label_candidates(words, length):
+    """Labels of up to `length` letters for a name, most telling first; always yields enough."""
+    words = [w for w in words if w] or ["X"]
+    if len(words) >= 2:
+        yield "".join(w[0].upper() for w in words[:length])
+    else:
+        w = words[0]
+        yield w[0].upper() + w[1:length].lower()
+    initials = "".join(w[0].upper() for w in words[:length])
+    if len(words) >= 2 and len(initials) < length:
+        # short initials: complete them from the last word ("Ruin Guard" -> "RGu")
+        for ch in words[-1][1:]:
+            yield initials + ch.lower()
+    # the first letter with later word initials, then with any later letters (capitals where a word starts)
+    first = words[0][0].upper()
+    letters = [ch.upper() if j == 0 else ch.lower()
+               for i, w in enumerate(words) for j, ch in enumerate(w) if (i, j) != (0, 0)]
+    starts = [w[0].upper() for w in words[1:]]
+
+    def combos(pool, start, need):
+        if need == 0:
+            yield ""
+            return
+        for i in range(start, len(pool)):
+            for tail in combos(pool, i + 1, need - 1):
+                yield pool[i] + tail
+
+    if len(starts) >= length - 1:
+        for tail in combos(starts, 0, length - 1):
+            yield first + tail
+    # then word initials ahead of inner letters ("Assault Specialist Mek" -> "ASp" before "Ass")
+    tails = list(combos(letters[:14], 0, length - 1)) if len(letters) >= length - 1 else []
+    for tail in sorted(tails, key=lambda t: [not ch.isupper() for ch in t]):
+        yield first + tail
+    for n in range(2, 100):
+        yield first + str(n)
+
+
+def pick_label(words, length, taken):
+    """The first candidate label not in `taken`; it is added there."""
+    for cand in label_candidates(words, length):
+        if cand not in taken:
+            taken.add(cand)
+            return cand
+    raise FactError("no free label for %s" % " ".join(words))
+
+
+def majority_element(elements, prefer=()):
+    """Most frequent element; ties go to a preferred one, then to the first in element order."""
+    counts = Counter(e for e in elements if e in ELEMENT)
+    if not counts:
+        return next((e for e in prefer if e in ELEMENT), None)
+    top = max(counts.values())
+    best = [e for e in ELEMENTS if counts.get(e) == top]
+    return next((e for e in prefer if e in best), best[0])
 
 
 def rarity_background(stars):
@@ -109,24 +217,30 @@ def rhombus(colour, label, tier):
 
 
 def orb(element, label):
-    c = ELEMENT[element]
+    c = ELEMENT[element] if element else NEUTRAL
     defs = radial("orb", lighter(c, 0.55), darker(c, 0.25))
     out = '<ellipse cx="64" cy="60" rx="54" ry="17" fill="none" stroke="%s" stroke-width="9"/>' % INK
     out += '<ellipse cx="64" cy="60" rx="54" ry="17" fill="none" stroke="#F3D27A" stroke-width="4"/>'
     out += '<circle cx="64" cy="58" r="35" fill="url(#orb)" stroke="%s" stroke-width="4"/>' % INK
-    out += element_glyph(element, 64, 58, 40, outline=darker(c, 0.55))
+    if element:
+        out += element_glyph(element, 64, 58, 40, outline=darker(c, 0.55))
+    else:
+        out += '<polygon points="%s" fill="#FFFFFF" stroke="%s" stroke-width="2"/>' % (star_path(64, 58, 17, 7), INK)
     out += ('<path d="M14 64 A54 17 0 0 0 114 64" fill="none" stroke="#F3D27A" stroke-width="4"/>')
     out += pill(label, 64, 112, 15)
     return defs, out
 
 
-def crest(colour, label):
+def crest(colour, label, farmable=True):
     out = ('<path d="M64 10 L104 24 V60 C104 84 86 100 64 112 C42 100 24 84 24 60 V24 Z" fill="%s" '
            'stroke="#F3D27A" stroke-width="6" stroke-linejoin="round"/>' % colour)
     out += ('<path d="M64 10 L104 24 V60 C104 84 86 100 64 112 C42 100 24 84 24 60 V24 Z" fill="none" '
             'stroke="%s" stroke-width="2" stroke-linejoin="round"/>' % INK)
     out += '<path d="M64 18 L96 29 V58 C96 78 82 92 64 102 Z" fill="%s" fill-opacity="0.35"/>' % darker(colour, 0.4)
-    out += '<polygon points="%s" fill="#F3D27A" stroke="%s" stroke-width="1.5"/>' % (star_path(64, 32, 9, 4), INK)
+    if farmable:
+        out += '<polygon points="%s" fill="#F3D27A" stroke="%s" stroke-width="1.5"/>' % (star_path(64, 32, 9, 4), INK)
+    else:
+        out += '<rect x="54" y="25" width="20" height="13" rx="3" fill="#F4EEDC" stroke="%s" stroke-width="2"/>' % INK
     out += text(label, 64, 76, 27)
     return out
 
@@ -160,38 +274,31 @@ def flower(colour, label):
     return out
 
 
-def material_svg(m, facts_material):
+def material_svg(m, facts_material, looks):
+    """looks: the family, boss, weekly-boss and region look tables of all_pictures."""
     fam = facts_material["family"]
     kind, _, group = fam.partition(":")
     tier = facts_material.get("tier") or 1
     defs = rarity_background(m["stars"])
+    key = m["objectName"]
     if kind == "gem":
         if group == "BrilliantDiamond":
             body = gem(DIAMOND, tier)
         else:
             body = gem(ELEMENT[group], tier, group)
-    elif kind == "talentBook":
-        colour, label = BOOK_SERIES[group]
-        body = book(colour, label, tier)
-    elif kind == "weaponMaterial":
-        colour, label = WEAPON_SERIES[group]
-        body = plaque(colour, label, tier)
-    elif kind == "common":
-        colour, label = COMMON[group]
-        body = medallion(colour, label, tier)
-    elif kind == "elite":
-        colour, label = ELITE[group]
-        body = rhombus(colour, label, tier)
+    elif kind in FAMILY_LOOKS:
+        colour, label = looks["family"][fam]
+        draw = {"talentBook": book, "weaponMaterial": plaque, "common": medallion, "elite": rhombus}[kind]
+        body = draw(colour, label, tier)
     elif kind == "boss":
-        boss = m["droppedByMonster"][0]
-        d2, body = orb(BOSS_ELEMENT[boss], monogram(m["materialName"]))
+        d2, body = orb(looks["bossElement"][key], looks["label"][key])
         defs += d2
     elif kind == "weeklyBoss":
-        body = crest(WEEKLY[m["droppedByMonster"][0]], monogram(m["materialName"]))
+        body = crest(looks["weeklyColour"][key], looks["label"][key], farmable=bool(m["droppedByMonster"]))
     elif kind == "crown":
         body = crown()
     elif kind == "localSpecialty":
-        body = flower(REGION[facts_material["region"]], monogram(m["materialName"]))
+        body = flower(looks["region"][facts_material["region"]], looks["label"][key])
     else:
         raise ValueError(fam)
     backdrop = '<circle cx="64" cy="60" r="47" fill="%s" fill-opacity="0.30"/>' % INK
@@ -207,7 +314,7 @@ CHARACTER_MONOGRAM = {
 }
 
 
-def character_svg(ch, display_name):
+def character_svg(ch, label):
     el = ch["characterElement"]
     c = ELEMENT[el]
     defs = linear("bg", lighter(c, 0.1), darker(c, 0.45))
@@ -216,7 +323,6 @@ def character_svg(ch, display_name):
     # bust silhouette
     out += '<circle cx="64" cy="44" r="21" fill="#FFFFFF" fill-opacity="0.22"/>'
     out += '<path d="M24 116 C24 84 42 70 64 70 C86 70 104 84 104 116 Z" fill="#FFFFFF" fill-opacity="0.22"/>'
-    label = CHARACTER_MONOGRAM.get(ch["objectName"], monogram(display_name))
     out += text(label, 64, 84, 46, stroke_width=7)
     out += '<circle cx="101" cy="27" r="16" fill="%s" stroke="#FFFFFF" stroke-width="2.5"/>' % darker(c, 0.4)
     out += element_glyph(el, 101, 27, 21, outline=None)
@@ -282,13 +388,13 @@ def accent_for(key):
     return ACCENTS[h % len(ACCENTS)]
 
 
-def weapon_svg(w):
+def weapon_svg(w, label):
     defs = rarity_background(w["stars"])
     shape = weapon_shape(w["category"]).replace("#F3C74A", accent_for(w["objectName"]))
     out = tile("bg")
     out += '<circle cx="68" cy="56" r="46" fill="%s" fill-opacity="0.22"/>' % INK
     out += '<g transform="translate(72 56) scale(0.86) translate(-64 -64)">%s</g>' % shape
-    out += pill(monogram(w["weaponName"], 3), 36, 114, 19)
+    out += pill(label, 36, 114, 19)
     return doc(out, defs)
 
 
@@ -381,6 +487,20 @@ def monster_kind_shape(key, name, kind, colour):
         eyes2 = ('<path d="M42 66 L58 72 L42 76 Z M86 66 L70 72 L86 76 Z" fill="#FFE27A" stroke="%s" '
                  'stroke-width="2" stroke-linejoin="round"/>' % INK)
         return out + eyes2
+    if "churl" not in name:
+        # other enemy groups: a beast head with pointed ears, a brow band for elites
+        out = ('<path d="M30 58 L24 16 L58 40 Z M98 58 L104 16 L70 40 Z" fill="%s" stroke="%s" stroke-width="4" '
+               'stroke-linejoin="round"/>' % (dark, INK))
+        out += '<ellipse cx="64" cy="66" rx="40" ry="36" fill="%s" stroke="%s" stroke-width="4"/>' % (colour, INK)
+        out += ('<ellipse cx="64" cy="84" rx="20" ry="12" fill="%s" stroke="%s" stroke-width="3"/>'
+                % (lighter(colour, 0.4), INK))
+        out += ('<path d="M40 58 L57 63 L40 69 Z M88 58 L71 63 L88 69 Z" fill="#FFE27A" stroke="%s" '
+                'stroke-width="2" stroke-linejoin="round"/>' % INK)
+        out += '<circle cx="64" cy="79" r="4" fill="%s"/>' % INK
+        if kind == "elite":
+            out += ('<path d="M36 44 Q64 28 92 44" fill="none" stroke="#F3C74A" stroke-width="6" '
+                    'stroke-linecap="round"/>')
+        return out
     # hilichurl family: a round mask, horns for the big ones
     out = ""
     if kind == "elite":
@@ -396,36 +516,255 @@ def monster_kind_shape(key, name, kind, colour):
     return out
 
 
-def monster_svg(mon, kind):
+def monster_svg(mon, kind, element, colour, label):
+    """element: the element badge and tint (None for none); colour: the head colour."""
     name = mon["monsterName"]
-    el = monster_element(name)
-    if mon["objectName"] in BOSS_ELEMENT:
-        el = BOSS_ELEMENT[mon["objectName"]]
-    if mon["objectName"] in WEEKLY:
-        colour = WEEKLY[mon["objectName"]]
-    elif el:
-        colour = ELEMENT[el]
-    elif "Hilichurl" in name or "churl" in name:
-        colour = GROUP_COLOUR["hilichurl"]
-    elif name.startswith("Fatui"):
-        colour = GROUP_COLOUR["fatui"]
-    elif name.startswith("Treasure"):
-        colour = GROUP_COLOUR["hoarder"]
-    elif name.startswith("Ruin"):
-        colour = GROUP_COLOUR["ruin"]
-    elif "Geovishap" in name:
-        colour = GROUP_COLOUR["vishap"]
-    else:
-        colour = GROUP_COLOUR["boss"]
     border = {"weeklyBoss": "#F3D27A", "boss": "#ED7F37", "elite": "#9568E2", "common": None}[kind]
     defs = linear("bg", "#3A4256", "#1C2130")
     out = tile("bg", border=border) + monster_kind_shape(mon["objectName"], name, kind, colour)
-    short = name.split(":")[-1].split(" - ")[-1].split(",")[0]
-    out += pill(monogram(short, 3), 64, 116, 14)
-    if el and kind in ("common", "elite"):
-        out += '<circle cx="104" cy="24" r="13" fill="%s" stroke="#FFFFFF" stroke-width="2"/>' % darker(ELEMENT[el], 0.35)
-        out += element_glyph(el, 104, 24, 17, outline=None)
+    out += pill(label, 64, 116, 14)
+    if element and kind in ("common", "elite") and monster_element(name):
+        out += '<circle cx="104" cy="24" r="13" fill="%s" stroke="#FFFFFF" stroke-width="2"/>' % darker(
+            ELEMENT[element], 0.35)
+        out += element_glyph(element, 104, 24, 17, outline=None)
     return doc(out, defs)
+
+
+def monster_short_name(name, shared_tails=()):
+    """The telling part of a monster name: after "Group: " or "Group - ", unless that part is
+    shared by several monsters ("...: Frostnight Scion"), then before it."""
+    head, sep, tail = name.rpartition(":")
+    if sep and tail.strip() in shared_tails:
+        return head
+    return name.split(":")[-1].split(" - ")[-1].split(",")[0]
+
+
+def group_colour(name):
+    if "churl" in name:
+        return GROUP_COLOUR["hilichurl"]
+    for prefix, group in (("Fatui", "fatui"), ("Treasure", "hoarder"), ("Ruin", "ruin")):
+        if name.startswith(prefix):
+            return GROUP_COLOUR[group]
+    if "Geovishap" in name:
+        return GROUP_COLOUR["vishap"]
+    return None
+
+
+# ---- EXP items -------------------------------------------------------------
+
+def exp_svg(item, kind):
+    """Character EXP items are scrolls, weapon EXP items ore; both tinted by stars."""
+    stars = item["stars"]
+    tint = lighter(RARITY.get(stars, RARITY[0]), 0.25)
+    defs = rarity_background(stars)
+    out = tile("bg") + '<circle cx="64" cy="60" r="47" fill="%s" fill-opacity="0.30"/>' % INK
+    if kind == "character":
+        out += '<rect x="32" y="26" width="64" height="68" rx="3" fill="#F4EEDC" stroke="%s" stroke-width="4"/>' % INK
+        out += ('<path d="M42 48 H86 M42 60 H86 M42 72 H74" stroke="%s" stroke-width="4" stroke-linecap="round"/>'
+                % darker(tint, 0.35))
+        for y in (16, 88):
+            out += ('<rect x="22" y="%d" width="84" height="16" rx="8" fill="%s" stroke="%s" stroke-width="4"/>'
+                    % (y, tint, INK))
+        out += '<circle cx="86" cy="80" r="14" fill="%s" stroke="%s" stroke-width="3"/>' % (darker(tint, 0.3), INK)
+        out += '<polygon points="%s" fill="#FFFFFF"/>' % star_path(86, 80, 9, 3.8)
+    else:
+        out += ('<polygon points="34,92 26,60 42,40 56,62 50,92" fill="%s" stroke="%s" stroke-width="4" '
+                'stroke-linejoin="round"/>' % (darker(tint, 0.15), INK))
+        out += ('<polygon points="78,92 76,56 94,42 104,66 96,92" fill="%s" stroke="%s" stroke-width="4" '
+                'stroke-linejoin="round"/>' % (darker(tint, 0.15), INK))
+        out += ('<polygon points="46,96 48,44 64,18 82,44 82,96" fill="%s" stroke="%s" stroke-width="4" '
+                'stroke-linejoin="round"/>' % (tint, INK))
+        out += '<polygon points="64,18 82,44 64,52 48,44" fill="#FFFFFF" fill-opacity="0.45"/>'
+        out += '<path d="M64 52 V96" stroke="%s" stroke-opacity="0.4" stroke-width="3"/>' % INK
+        out += ('<rect x="20" y="92" width="88" height="10" rx="5" fill="%s" stroke="%s" stroke-width="3"/>'
+                % ("#8B6A4C", INK))
+    out += pill("EXP", 40, 116, 14)
+    for i in range(stars):
+        out += '<polygon points="%s" fill="#FFE27A" stroke="%s" stroke-width="1.2"/>' % (
+            star_path(17 + i * 10, 20, 5.5, 2.4), INK)
+    return doc(out, defs)
+
+
+# ---- every picture ---------------------------------------------------------
+
+def sort_by_version(records, version_of, key="objectName"):
+    return sorted(records, key=lambda r: (version_key(version_of(r) or "0"), r[key]))
+
+
+def weekly_colour(source, used, known):
+    """Crest colour of a weekly boss (hand-picked or spread); source is the boss, or the item when none drops it."""
+    if source not in known:
+        known[source] = WEEKLY.get(source) or spread_colour("weeklyBoss:" + source, used)
+    return known[source]
+
+
+def material_looks(doc_, facts):
+    """Colours and labels of every family, boss item, weekly item and local specialty."""
+    fact_mat = {m["key"]: m for m in facts["materials"]}
+    char_element = {c["objectName"]: c["characterElement"] for c in doc_["characters"]}
+    monster_by_key = {m["key"]: m for m in facts["monsters"]}
+    looks = {"family": {}, "bossElement": {}, "weeklyColour": {}, "weeklyBoss": {}, "label": {},
+             "region": dict(REGION)}
+
+    # families: hand-picked ones keep their look, the rest by earliest version, then name
+    for kind, hand in FAMILY_LOOKS.items():
+        taken = {label for _, label in hand.values()}
+        used = [colour for colour, _ in hand.values()]
+        fams = {}
+        for m in facts["materials"]:
+            if m["family"].startswith(kind + ":"):
+                v = version_key(m["version"])
+                fams[m["family"]] = min(fams.get(m["family"], v), v)
+        for fam in sorted(fams, key=lambda f: (fams[f], f)):
+            group = fam.split(":", 1)[1]
+            if group in hand:
+                looks["family"][fam] = hand[group]
+            else:
+                looks["family"][fam] = (spread_colour(fam, used), pick_label(camel_words(group), 2, taken))
+
+    used = list(REGION.values())
+    for m in sort_by_version(facts["materials"], lambda m: m["version"], key="key"):
+        if m["family"] == "localSpecialty" and m["region"] not in looks["region"]:
+            looks["region"][m["region"]] = spread_colour("region:" + m["region"], used)
+    weekly_used = list(WEEKLY.values())
+
+    # boss items and local specialties: labels distinct among those of one colour
+    recs = [r for r in doc_["materials"] if fact_mat[r["objectName"]]["family"] in
+            ("boss", "weeklyBoss", "localSpecialty")]
+    taken, boss_colours = {}, looks["weeklyBoss"]
+    for r in sort_by_version(recs, lambda r: r["kaldrunVersion"]):
+        key, kind = r["objectName"], fact_mat[r["objectName"]]["family"]
+        boss = r["droppedByMonster"][0] if r["droppedByMonster"] else None
+        if kind == "boss":
+            name = monster_by_key[boss]["name"]
+            looks["bossElement"][key] = colour = BOSS_ELEMENT.get(boss) or majority_element(
+                [char_element[c] for c in r["characterList"]], prefer=[monster_element(name)])
+        elif kind == "weeklyBoss":
+            looks["weeklyColour"][key] = colour = weekly_colour(boss or key, weekly_used, boss_colours)
+        else:
+            colour = looks["region"][fact_mat[key]["region"]]
+        # derived weekly colours can lie close together: their labels are distinct across the kind
+        scope = (kind, None if kind == "weeklyBoss" else colour)
+        looks["label"][key] = pick_label(name_words(r["materialName"]), 2, taken.setdefault(scope, set()))
+    return looks
+
+
+def character_labels(doc_):
+    taken, out = {}, {}
+    for c in doc_["characters"]:
+        hand = CHARACTER_MONOGRAM.get(c["objectName"])
+        if hand:
+            out[c["objectName"]] = hand
+            taken.setdefault(c["characterElement"], set()).add(hand)
+    for c in doc_["characters"]:
+        if c["objectName"] not in out:
+            out[c["objectName"]] = pick_label(name_words(c["displayName"]), 2,
+                                              taken.setdefault(c["characterElement"], set()))
+    return out
+
+
+def monster_looks(doc_, facts, looks):
+    """(element, colour) of every monster: by element, enemy group or what it drops."""
+    fact_mat = {m["key"]: m for m in facts["materials"]}
+    kind_of = {m["key"]: m["kind"] for m in facts["monsters"]}
+    drops = {}
+    for r in doc_["materials"]:
+        for k in r["droppedByMonster"]:
+            drops.setdefault(k, []).append(r["objectName"])
+    out = {}
+    for mon in doc_["monsters"]:
+        key, name, kind = mon["objectName"], mon["monsterName"], kind_of[mon["objectName"]]
+        mine = [fact_mat[k] for k in drops.get(key, [])]
+        el = BOSS_ELEMENT.get(key) or monster_element(name)
+        if not el and kind == "boss":
+            el = next((looks["bossElement"][m["key"]] for m in mine if m["family"] == "boss"), None)
+        if kind == "weeklyBoss":
+            colour = looks["weeklyBoss"].get(key) or WEEKLY.get(key) or derived_colour("weeklyBoss:" + key)
+        elif el:
+            colour = ELEMENT[el]
+        else:
+            fam = next((m["family"] for m in mine if m["family"].startswith("common:")), None) or \
+                next((m["family"] for m in mine if m["family"].startswith("elite:")), None)
+            colour = group_colour(name) or (looks["family"][fam][0] if fam else GROUP_COLOUR["boss"])
+        out[key] = (el, colour, kind)
+    return out
+
+
+def all_pictures(doc_, facts, plan):
+    """[(section title, folder, [(file key, picture id, name, svg)])] for every picture the app ships.
+
+    Labels of weapons and monsters move to the next candidate until the picture differs from
+    every earlier one; any other two identical pictures are a FactError."""
+    fact_mat = {m["key"]: m for m in facts["materials"]}
+    looks = material_looks(doc_, facts)
+    seen = {}
+    sections = []
+
+    def add(items, key, pid, name, svg):
+        if svg in seen:
+            raise FactError("pictures %s and %s are identical" % (seen[svg], pid))
+        seen[svg] = pid
+        items.append((key, pid, name, svg))
+
+    def add_first_distinct(items, key, pid, name, words, render):
+        for label in label_candidates(words, 3):
+            svg = render(label)
+            if svg not in seen:
+                return add(items, key, pid, name, svg)
+        raise FactError("no distinct picture for %s" % pid)
+
+    items = []
+    for m in doc_["materials"]:
+        add(items, m["objectName"], m["materialImage"], m["materialName"],
+            material_svg(m, fact_mat[m["objectName"]], looks))
+    sections.append(("Materials", "materials", items))
+
+    items = []
+    labels = character_labels(doc_)
+    for c in doc_["characters"]:
+        add(items, c["objectName"], c["characterImage"], c["displayName"], character_svg(c, labels[c["objectName"]]))
+    sections.append(("Characters", "characters", items))
+
+    def oldest_first(records, version_of):
+        """Records in version order (no version counts as oldest), so older pictures keep their labels."""
+        ranked = sorted(enumerate(records), key=lambda ir: (version_key(version_of(ir[1]) or "0"), ir[0]))
+        return [r for _, r in ranked]
+
+    def in_file_order(items, records):
+        place = {r[0]: i for i, r in enumerate(records)}
+        return sorted(items, key=lambda item: place[item[0]])
+
+    items = []
+    for w in oldest_first(doc_["weapons"], lambda w: w["kaldrunVersion"]):
+        add_first_distinct(items, w["objectName"], w["weaponImage"], w["weaponName"], name_words(w["weaponName"]),
+                           lambda label, w=w: weapon_svg(w, label))
+    sections.append(("Weapons", "weapons", in_file_order(items, [(w["objectName"],) for w in doc_["weapons"]])))
+
+    items = []
+    mlooks = monster_looks(doc_, facts, looks)
+    mon_version = {m["key"]: m.get("version") for m in facts["monsters"]}
+    tails = Counter(m["monsterName"].rpartition(":")[2].strip() for m in doc_["monsters"] if ":" in m["monsterName"])
+    shared = {t for t, n in tails.items() if n > 1}
+    for mon in oldest_first(doc_["monsters"], lambda m: mon_version[m["objectName"]]):
+        el, colour, kind = mlooks[mon["objectName"]]
+        add_first_distinct(items, mon["objectName"], mon["monsterImage"], mon["monsterName"],
+                           name_words(monster_short_name(mon["monsterName"], shared)),
+                           lambda label, mon=mon, el=el, colour=colour, kind=kind:
+                           monster_svg(mon, kind, el, colour, label))
+    sections.append(("Monsters", "monsters", in_file_order(items, [(m["objectName"],) for m in doc_["monsters"]])))
+
+    items = []
+    exp = plan["tables"]["expItems"]
+    for kind in ("character", "weapon"):
+        for item in exp[kind]:
+            add(items, item["key"], "exp/" + item["key"], item["name"], exp_svg(item, kind))
+    sections.append(("EXP items", "exp", items))
+
+    items = []
+    for pid, (name, svg) in ui_pictures().items():
+        add(items, pid, pid, name, svg)
+    sections.append(("Interface", "ui", items))
+    return sections
 
 
 # ---- interface pictures ----------------------------------------------------

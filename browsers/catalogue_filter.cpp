@@ -1,0 +1,122 @@
+#include "browsers/catalogue_filter.h"
+
+#include "app/app_run.h"
+#include "browsers/card_build.h"
+#include "browsers/character_panel.h"
+#include "browsers/material_panel.h"
+#include "browsers/name_search.h"
+#include "browsers/weapon_panel.h"
+
+void CatalogueFilter::describe(engine::TypeBuilder<CatalogueFilter>& t) {
+    t.field("objectType", &CatalogueFilter::objectType)
+        .field("cards", &CatalogueFilter::cards)
+        .field("query", &CatalogueFilter::query)
+        .field("kind", &CatalogueFilter::kind)
+        .field("element", &CatalogueFilter::element)
+        .field("weaponType", &CatalogueFilter::weaponType)
+        .field("stars", &CatalogueFilter::stars)
+        .field("noMatch", &CatalogueFilter::noMatch)
+        .field("noMatchText", &CatalogueFilter::noMatchText)
+        .op("Apply", &CatalogueFilter::Apply)
+        .op("Clear", &CatalogueFilter::Clear);
+}
+
+namespace {
+
+// The option chosen, 0 for "all" or no dropdown.
+int choice(const std::shared_ptr<engine::Dropdown>& d) { return d ? d->value() : 0; }
+
+// The stars a dropdown's option stands for: the first digit of its text ("5★").
+int starsOf(const std::shared_ptr<engine::Dropdown>& d) {
+    int i = choice(d);
+    if (i <= 0 || i >= static_cast<int>(d->options.size())) return 0;
+    for (char c : d->options[i])
+        if (c >= '0' && c <= '9') return c - '0';
+    return 0;
+}
+
+// Weapon types by the character enumeration's order; the dropdowns list them so.
+int weaponTypeOf(GameWeapon::Category c) {
+    switch (c) {
+        case GameWeapon::Category::Bows: return static_cast<int>(GameCharacter::Weapon::Bow);
+        case GameWeapon::Category::Catalysts: return static_cast<int>(GameCharacter::Weapon::Catalyst);
+        case GameWeapon::Category::Claymore:
+        case GameWeapon::Category::Claymores: return static_cast<int>(GameCharacter::Weapon::Claymore);
+        case GameWeapon::Category::Polearms: return static_cast<int>(GameCharacter::Weapon::Polearm);
+        case GameWeapon::Category::Sword: return static_cast<int>(GameCharacter::Weapon::Sword);
+    }
+    return -1;
+}
+
+}  // namespace
+
+bool CatalogueFilter::passes(const engine::ScreenObject& card) const {
+    const std::string text = query ? query->text() : std::string();
+    int wantStars = starsOf(stars);
+    switch (objectType) {
+        case ObjectType::Material: {
+            auto p = card.get<MaterialPanel>();
+            if (!p || !p->material) return true;
+            if (int k = choice(kind)) {
+                auto* info = AppRun::current().plan().material(p->material->objectName);
+                if (!info || static_cast<int>(info->kind) != k - 1) return false;
+            }
+            if (wantStars && p->material->stars != wantStars) return false;
+            return search::matches(p->material->materialName, text);
+        }
+        case ObjectType::Weapon: {
+            auto p = card.get<WeaponPanel>();
+            if (!p || !p->gameWeapon) return true;
+            auto& w = *p->gameWeapon;
+            if (int t = choice(weaponType); t && weaponTypeOf(w.category) != t - 1) return false;
+            if (wantStars && w.stars != wantStars) return false;
+            return search::matches(w.weaponName, text);
+        }
+        case ObjectType::Character: {
+            auto p = card.get<CharacterPanel>();
+            if (!p || !p->Character) return true;
+            auto& c = *p->Character;
+            if (int e = choice(element); e && static_cast<int>(c.characterElement) != e - 1) return false;
+            if (int t = choice(weaponType); t && static_cast<int>(c.characterWeapon) != t - 1) return false;
+            if (wantStars && cards::parseStars(c.stars) != wantStars) return false;
+            return search::matches(c.displayName, text);
+        }
+    }
+    return true;
+}
+
+void CatalogueFilter::Apply() {
+    if (!cards) return;
+    std::size_t shown = 0, live = 0;
+    for (auto& card : cards->children()) {
+        if (card->pendingDestroy()) continue;
+        ++live;
+        bool pass = passes(*card);
+        if (card->activeSelf() != pass) card->setActive(pass);
+        shown += pass;
+    }
+    seenCount_ = cards->childCount();
+    seenFirst_ = seenCount_ ? cards->children().front().get() : nullptr;
+    seenLast_ = seenCount_ ? cards->children().back().get() : nullptr;
+    bool none = live > 0 && shown == 0;
+    if (noMatch && noMatch->activeSelf() != none) noMatch->setActive(none);
+    if (none && noMatchText) {
+        std::string q = query ? query->text() : std::string();
+        noMatchText->setText(q.empty() ? "Nothing matches these filters." : "Nothing matches \u201C" + q + "\u201D.");
+    }
+}
+
+void CatalogueFilter::Clear() {
+    if (query) query->setText("");
+    for (auto* d : {&kind, &element, &weaponType, &stars})
+        if (*d) (*d)->setValue(0);
+    Apply();
+}
+
+void CatalogueFilter::update() {
+    if (!cards) return;
+    std::size_t n = cards->childCount();
+    const engine::ScreenObject* first = n ? cards->children().front().get() : nullptr;
+    const engine::ScreenObject* last = n ? cards->children().back().get() : nullptr;
+    if (n != seenCount_ || first != seenFirst_ || last != seenLast_) Apply();
+}

@@ -1,0 +1,106 @@
+"""Fact checks of the data tool: the reference builds, and each broken fact stops the build.
+
+    python3 tools/fpdata/test_facts.py          # reference from FP_REFERENCE or ../shared/reference/current
+"""
+
+import copy
+import os
+import sys
+import unittest
+
+sys.dont_write_bytecode = True
+TOOLS = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, TOOLS)
+
+from fpdata import catalogue, pictures, planning  # noqa: E402
+
+REFERENCE = os.environ.get("FP_REFERENCE", os.path.join(TOOLS, "..", "..", "shared", "reference", "current"))
+
+
+def build(facts, costs, existing=None):
+    doc = catalogue.build(facts, costs, existing)
+    plan = planning.build(facts, costs, doc)
+    return doc, plan, pictures.all_pictures(doc, facts, plan)
+
+
+def material(facts, key):
+    return next(m for m in facts["materials"] if m["key"] == key)
+
+
+def first_talent(facts):
+    return facts["characters"][0]["talent"]["perTalent"][0]
+
+
+def first_tiered(facts, kind, tier):
+    return next(m for m in facts["materials"] if m["family"].startswith(kind + ":") and m.get("tier") == tier)
+
+
+def domain_family(facts):
+    fam = first_tiered(facts, "talentBook", 1)["family"]
+    return [m for m in facts["materials"] if m["family"] == fam]
+
+
+# (what breaks, how)
+BROKEN = [
+    ("ascension totals", lambda f, c, e: c["characterAscension"]["totals"].update(mora=-1)),
+    ("a tier total", lambda f, c, e: c["characterAscension"]["totals"]["gemByTier"].update({"1": 0})),
+    ("domain days", lambda f, c, e: [m.update(days=["Monday", "Friday", "Sunday"]) for m in domain_family(f)]),
+    ("crafting mora", lambda f, c, e: first_tiered(f, "common", 2).update(craftMora=1)),
+    ("crafted from a tier two below", lambda f, c, e: first_tiered(f, "gem", 3).update(
+        craftedFrom=first_tiered(f, "gem", 1)["key"])),
+    ("unknown talent book", lambda f, c, e: first_talent(f)["bookByLevel"].update({"5": "NoSuchBook"})),
+    ("book of the wrong tier", lambda f, c, e: first_talent(f)["bookByLevel"].update(
+        {"5": first_talent(f)["bookByLevel"]["2"]})),
+    ("material used by nobody", lambda f, c, e: f["materials"].append(
+        dict(copy.deepcopy(f["materials"][0]), key="UsedByNobody"))),
+    ("weapon count", lambda f, c, e: c["weaponAscension"]["4"].update(weaponCount=0)),
+    ("level caps", lambda f, c, e: c["weaponAscension"]["5"]["phases"][2].update(levelCapBefore=1)),
+    ("exception names nobody", lambda f, c, e: c["talentLevels"]["exceptions"].append(
+        {"character": "NoSuchCharacter", "level": 9, "weeklyBossMaterialCount": 1})),
+    ("EXP table short", lambda f, c, e: c["characterExp"]["byLevel"].pop()),
+    ("common enemy drops a gem", lambda f, c, e: first_tiered(f, "gem", 1)["droppedBy"].append(
+        next(m["name"] for m in f["monsters"] if m["kind"] == "common"))),
+    ("object names clash", lambda f, c, e: f["weapons"].append(dict(f["weapons"][0], key=f["characters"][0]["key"]))),
+    ("version not numeric", lambda f, c, e: f["characters"][-1].update(version="x.1")),
+    ("shipped character dropped", lambda f, c, e: f["characters"].remove(
+        next(ch for ch in f["characters"] if ch["key"] == e[-1]))),
+    ("enumeration prefix changed", lambda f, c, e: e.reverse()),
+]
+
+
+class FactChecks(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.facts, cls.costs = catalogue.load_reference(REFERENCE)
+        cls.doc, cls.plan, cls.pics = build(cls.facts, cls.costs)
+        cls.order = [c["objectName"] for c in cls.doc["characters"]]
+
+    def test_reference_builds_in_full(self):
+        counts = self.facts["meta"]["counts"]
+        for section in ("characters", "weapons", "materials", "monsters"):
+            self.assertEqual(len(self.doc[section]), counts[section], section)
+        self.assertEqual(self.order[:len(catalogue.CHARACTER_IDS)], catalogue.CHARACTER_IDS)
+        svgs = [svg for _, _, items in self.pics for _, _, _, svg in items]
+        self.assertEqual(len(svgs), len(set(svgs)))
+
+    def test_order_is_kept_and_grows_at_the_end(self):
+        # an existing file with a later character moved forward keeps that order
+        fixed = len(catalogue.CHARACTER_IDS)
+        moved = self.order[:fixed] + self.order[-1:] + self.order[fixed:-1]
+        doc, _, _ = build(self.facts, self.costs, moved)
+        self.assertEqual([c["objectName"] for c in doc["characters"]], moved)
+        new = self.order[fixed:]
+        by_key = {c["key"]: c for c in self.facts["characters"]}
+        self.assertEqual(new, sorted(new, key=lambda k: (catalogue.version_key(by_key[k]["version"]), k)))
+
+    def test_each_broken_fact_stops_the_build(self):
+        for what, breaks in BROKEN:
+            with self.subTest(what):
+                facts, costs, existing = copy.deepcopy(self.facts), copy.deepcopy(self.costs), list(self.order)
+                breaks(facts, costs, existing)
+                with self.assertRaises(catalogue.FactError):
+                    build(facts, costs, existing)
+
+
+if __name__ == "__main__":
+    unittest.main()
