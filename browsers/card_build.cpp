@@ -60,14 +60,15 @@ void StepBuild::schedule(const std::shared_ptr<State>& s) {
 }
 
 void StepBuild::startInFrames(engine::Component& owner, std::size_t count, std::size_t first, std::size_t batch,
-                              std::function<void(std::size_t)> make) {
+                              double pause, std::function<void(std::size_t)> make) {
     stop(owner.world());
     std::size_t n = 0;
     for (; n < count && n < first; ++n) make(n);
     if (n == count) return;
-    auto s = std::make_shared<State>(State{this, &owner, count, n, 0.0, std::move(make), nullptr,
+    auto s = std::make_shared<State>(State{this, &owner, count, n, pause, std::move(make), nullptr,
                                            batch ? batch : 1, engine::TimeBase::Frame});
     schedule(s);
+    s->wait = 0;  // after the pause, one batch per frame
 }
 
 void StepBuild::start(engine::Component& owner, std::size_t count, double wait, std::function<void(std::size_t)> make,

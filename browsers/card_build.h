@@ -22,14 +22,15 @@ void holdScroll(const std::shared_ptr<engine::ScreenObject>& holder, float posit
 // Makes cards 0..count-1 one per delayed task, each after `wait` seconds of
 // real time, with hold() called before the wait and after each card. The task
 // belongs to owner; stop() cancels a running build and releases what make holds.
-// startInFrames makes the first `first` cards at once and then `batch` per
+// startInFrames makes the first `first` cards at once and, after `pause`
+// seconds of frame time (the screen shows and paints them), `batch` per
 // frame, so that a long list shows its first screenful at once and never
 // holds a frame for long.
 class StepBuild {
 public:
     void start(engine::Component& owner, std::size_t count, double wait, std::function<void(std::size_t)> make,
                std::function<void()> hold);
-    void startInFrames(engine::Component& owner, std::size_t count, std::size_t first, std::size_t batch,
+    void startInFrames(engine::Component& owner, std::size_t count, std::size_t first, std::size_t batch, double pause,
                        std::function<void(std::size_t)> make);
     void stop(engine::World& world);
     bool running(const engine::World& world) const { return task_ && world.pending(task_); }
@@ -44,8 +45,9 @@ private:
 bool animatedBuildDrawn(engine::World& world);
 
 // Cards made at once when a catalogue list opens (more than a phone screen
-// shows), and per frame after that.
-constexpr std::size_t kFirstCards = 30;
+// shows), the pause before the rest, and cards per frame after that.
+constexpr std::size_t kFirstCards = 24;
 constexpr std::size_t kCardsPerFrame = 40;
+constexpr double kFirstPaintPause = 0.1;
 
 }  // namespace cards

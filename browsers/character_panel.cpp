@@ -99,7 +99,7 @@ void CharacterPanelConstructor::CreateCharacterPanelByList() {
     if (!ga) return;
     auto list = ga->characterList;
     std::size_t count = list.size();
-    steps_.startInFrames(*this, count, cards::kFirstCards, cards::kCardsPerFrame,
+    steps_.startInFrames(*this, count, cards::kFirstCards, cards::kCardsPerFrame, cards::kFirstPaintPause,
                          [this, list = std::move(list)](std::size_t n) {
                              character = list[n];
                              CreateCharacterPanel();

@@ -72,7 +72,7 @@ void MaterialPanelConstructor::CreateMaterialPanelByList() {
     }
     auto list = ga->materialList;
     std::size_t count = list.size();
-    steps_.startInFrames(*this, count, cards::kFirstCards, cards::kCardsPerFrame,
+    steps_.startInFrames(*this, count, cards::kFirstCards, cards::kCardsPerFrame, cards::kFirstPaintPause,
                          [this, list = std::move(list)](std::size_t n) {
                              material = list[n];
                              CreateMaterialPanel();

@@ -1,5 +1,6 @@
 #include "browsers/name_search.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -105,12 +106,15 @@ bool matches(const std::string& name, const std::string& query) {
     auto wanted = words(fold(query));
     if (wanted.empty()) return true;
     std::string folded = fold(name);
-    std::string joined;
-    for (char c : folded)
-        if (c != ' ') joined += c;
-    for (auto& w : wanted)
-        if (folded.find(w) == std::string::npos && joined.find(w) == std::string::npos) return false;
-    return true;
+    if (std::all_of(wanted.begin(), wanted.end(), [&](const std::string& w) { return folded.find(w) != std::string::npos; }))
+        return true;
+    auto joined = [](const std::string& s) {
+        std::string out;
+        for (char c : s)
+            if (c != ' ') out += c;
+        return out;
+    };
+    return joined(folded).find(joined(fold(query))) != std::string::npos;
 }
 
 }  // namespace search

@@ -10,8 +10,9 @@ namespace search {
 // "Ñandú" -> "nandu"); apostrophes vanish, other marks become one space.
 std::string fold(const std::string& text);
 
-// Whether every word of the query occurs in the name, or in the name written
-// without spaces ("hutao" finds "Hu Tao"). An empty query matches everything.
+// Whether every word of the query occurs in the name, or the query without its
+// spaces occurs in the name without its spaces ("hutao" finds "Hu Tao"). An
+// empty query matches everything.
 bool matches(const std::string& name, const std::string& query);
 
 }  // namespace search

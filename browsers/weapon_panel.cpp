@@ -113,7 +113,7 @@ void WeaponPanelConstrutor::buildList(void (WeaponPanelConstrutor::*maker)()) {
     }
     auto list = ga->weaponList;
     std::size_t count = list.size();
-    steps_.startInFrames(*this, count, cards::kFirstCards, cards::kCardsPerFrame,
+    steps_.startInFrames(*this, count, cards::kFirstCards, cards::kCardsPerFrame, cards::kFirstPaintPause,
                          [this, maker, list = std::move(list)](std::size_t n) {
                              gameWeapon = list[n];
                              (this->*maker)();

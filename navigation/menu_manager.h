@@ -27,7 +27,9 @@ public:
     ObjRef TutoMenu;
     ObjRef DisclaimerMenu;
 
-    static constexpr float kMenuDelay = 0.4f;
+    // A delayed switch shows its menu on the next frame: the list it opens has
+    // built its first screenful in the tap's frame, so the screen appears whole.
+    static constexpr float kMenuDelay = 0.0f;
 
     void awake() override;
     void start() override;

@@ -133,9 +133,13 @@ test('keyboard only: a material tracked with Tab, Enter and Space, the focus alw
   await app.page.keyboard.press('Space');
   await app.frames(2);
   await app.waitCards('MaterialLayout', catalogue.materials.length);
+  // The search box comes before the list: typing narrows it to a few cards.
+  await tabTo(app, 'Search');
+  await app.page.keyboard.type('guide to');
+  await app.frames(2);
 
-  // The first two cards, each focused with Tab and picked with Enter.
-  const cards = app.cards('MaterialLayout');
+  // The first two cards shown, each focused with Tab and picked with Enter.
+  const cards = app.page.locator(`${byName('MaterialLayout')} > .pick-card:visible`);
   const names = [];
   for (let k = 0; k < 2; k++) {
     await tabTo(app, 'MaterialCard(Clone)');

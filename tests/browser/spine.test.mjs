@@ -18,29 +18,30 @@ test('launches are counted and survive reloads', async (t) => {
   app.assertNoErrors();
 });
 
-test('menus open by taps, the delayed switch waits, and the back key walks back', async (t) => {
+test('menus open by taps, the delayed switch shows a filled list, and the back key walks back', async (t) => {
   const app = await openApp(t, { storage: dismissed });
   await app.tap('AddButton');
   assert.ok(await app.shown('SelectionMenu'));
   assert.equal(await app.shown('AddButton'), false, 'the add button shows only on the board');
 
-  // The material menu opens 0.4 s after the tap; until then the hub stays.
+  // The material menu opens on the frame after the tap, already holding its
+  // first screenful of cards; until then the hub stays.
   const opened = app.page.evaluate(
     () =>
       new Promise((resolve) => {
-        const start = performance.now();
         const hub = document.querySelector('[data-name="SelectionMenu"]');
         const check = () => {
           const menu = document.querySelector('[data-name="MaterialMenu"]');
-          if (menu && menu.checkVisibility()) resolve({ after: performance.now() - start, hubShown: hub.checkVisibility() });
+          if (menu && menu.checkVisibility())
+            resolve({ cards: menu.querySelectorAll('[data-name="MaterialLayout"] > .pick-card').length, hubShown: hub.checkVisibility() });
           else requestAnimationFrame(check);
         };
         check();
       }),
   );
   await app.locator('PickMaterials').tap();
-  const { after, hubShown } = await opened;
-  assert.ok(after >= 400, `opened ${after} ms after the tap`);
+  const { cards, hubShown } = await opened;
+  assert.ok(cards >= 12, `the first screenful is there when the menu shows (${cards} cards)`);
   assert.equal(hubShown, false, 'the hub is hidden when the menu opens');
 
   await app.back();

@@ -112,8 +112,8 @@ TEST_F(BrowsersBuild, ANewOrderDuringTheBuildLeavesOnlyCardsInTheNewOrder) {
 
         host.random.scriptedInts = {c.secondAnimated ? 1 : 0};
         host.require(c.dropdown).get<engine::Dropdown>()->setValue(1);  // by name
-        // Card by card, one step per card of the longer list.
-        for (std::size_t n = 0; n < std::max(ga().weaponList.size(), ga().materialList.size()) + 10; ++n) realStep();
+        // Card by card (one per frame) or a screenful and then a batch per frame: one frame per card is enough.
+        for (std::size_t n = 0; n < std::max(ga().weaponList.size(), ga().materialList.size()) + 10; ++n) host.frame();
         if (weapon) EXPECT_EQ(weaponNames(), names(ga().weaponList));
         else EXPECT_EQ(materialNames(ga().MaterialLayout), names(ga().materialList));
         EXPECT_FALSE(weapons().building());

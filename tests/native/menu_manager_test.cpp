@@ -43,13 +43,12 @@ TEST_F(MenuTest, StartShowsOnlyTheBoardAndTheAddButton) {
     EXPECT_TRUE(host.shown("AddButton"));
 }
 
-TEST_F(MenuTest, DelayedSwitchKeepsTheOldMenuForFourTenthsOfASecond) {
+TEST_F(MenuTest, DelayedSwitchKeepsTheOldMenuUntilTheNextFrame) {
     mm().LoadMaterialMenu();
     EXPECT_EQ(current(), "MaterialMenu");
     EXPECT_FALSE(host.shown("AddButton"));
-    host.wait(0.35);
     EXPECT_EQ(shownMenus(host), Names{"DefaultMenu"});
-    host.wait(0.1);
+    host.frame();
     EXPECT_EQ(shownMenus(host), Names{"MaterialMenu"});
 }
 
@@ -105,9 +104,8 @@ TEST_F(MenuTest, BackFromWeaponInfoOpensTheWeaponListLaterWithItsFlagCleared) {
     mm().BackFromMenu();
     EXPECT_EQ(current(), "WeaponSelectionMenu");
     EXPECT_FALSE(GameAsset::i->selectedForSelectionWeapon);
-    host.frame();
     EXPECT_EQ(shownMenus(host), Names{"WeaponInfoMenu"});
-    host.wait(0.45);
+    host.frame();
     EXPECT_EQ(shownMenus(host), Names{"WeaponSelectionMenu"});
 }
 

@@ -25,7 +25,10 @@ TEST(NameSearch, EveryQueryWordMustOccur) {
                    Row{"Kamisato Ayaka", "\u00C1yaka", true}, Row{"Kamisato Ayaka", "ayala", false},
                    Row{"Shivada Jade Chunk", "", true}, Row{"Shivada Jade Chunk", "  ", true},
                    Row{"Shivada Jade Chunk", "jade chunk", true}, Row{"Shivada Jade Chunk", "jadechunk", true},
-                   Row{"Shivada Jade Chunk", "jade gemstone", false}}) {
+                   Row{"Shivada Jade Chunk", "jade gemstone", false},
+                   // words are not looked for across the name's spaces
+                   Row{"Philosophies of Resistance", "philosophies of fr", false},
+                   Row{"Philosophies of Freedom", "philosophies of fr", true}}) {
         EXPECT_EQ(search::matches(r.name, r.query), r.hit) << r.name << " / " << r.query;
     }
 }

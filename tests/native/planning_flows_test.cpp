@@ -130,7 +130,7 @@ TEST_F(PlanningFlows, ABoardPanelsGoalChangedThroughTheCharacterMenuAndTheWeapon
     const std::string info = "PanelEditMenu/PanelInfo(Clone)";
     host.tap("VerticalLayout/panel(Clone)/Open");
     host.tap(info + "/Goal/ChangeGoal");
-    host.tap(info + "/SmallSelectCharacterWeaponMenu/ChooseCharacter");
+    tapBuilding(info + "/SmallSelectCharacterWeaponMenu/ChooseCharacter");
     ASSERT_TRUE(host.shown("CharacterMenu"));
     host.tap(characterIn(ga().CharacterLayout, "Venti"));
     EXPECT_TRUE(host.shown("PanelEditMenu"));

@@ -110,6 +110,7 @@ struct AppFixture : ::testing::Test {
     // Frames enough for a list build to put its last card in place.
     void finishBuilds() {
         std::size_t longest = std::max({ga().materialList.size(), ga().weaponList.size(), ga().characterList.size()});
+        host.wait(cards::kFirstPaintPause);
         host.frames(int(longest / cards::kCardsPerFrame) + 2);
     }
 };

@@ -52,6 +52,9 @@ function create(kind, flags) {
       el.alt = '';
       el.draggable = false;
       el.decoding = 'async';
+      // A picture far from the view (a long catalogue, a big board) is fetched
+      // and decoded only when it comes near.
+      el.loading = 'lazy';
       break;
     case Kind.ImageBox:
       el = document.createElement('div');

@@ -1,0 +1,85 @@
+// Writes the board and the catalogue screens at two phone sizes into
+// docs/screens/. Run after building the web host:
+//   node tests/browser/catalogue-screenshots.mjs
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { byName, openApp } from './helper.mjs';
+import { dismissed, storedBoard, tracked } from './board-fixtures.mjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const out = (name) => path.resolve(here, '../../docs/screens', name);
+const SIZES = [
+  { width: 390, height: 844 },
+  { width: 360, height: 740 },
+];
+const quiet = { ...dismissed, nbPanelCreatedKey: 'i:1' };
+// Four tiers of one gem and a new character's materials: the names must tell them apart.
+const board = storedBoard(
+  [
+    tracked('VayudaTurquoiseSliver', { have: 1, need: 1, portrait: 'character/KaedeharaKazuha' }),
+    tracked('VayudaTurquoiseFragment', { have: 4, need: 9, portrait: 'character/KaedeharaKazuha' }),
+    tracked('VayudaTurquoiseChunk', { have: 2, need: 9, portrait: 'character/KaedeharaKazuha' }),
+    tracked('VayudaTurquoiseGemstone', { have: 0, need: 6, portrait: 'character/KaedeharaKazuha' }),
+    tracked('MarionetteCore', { have: 12, need: 46, portrait: 'character/KaedeharaKazuha' }),
+    tracked('PhilosophiesOfDiligence', { have: 3, need: 38, portrait: 'character/KaedeharaKazuha' }),
+    tracked('SeaGanoderma', { have: 80, need: 168, portrait: 'character/KaedeharaKazuha' }),
+  ],
+  quiet,
+);
+
+async function shot(size, name, steps) {
+  const app = await openApp(null, { viewport: size, storage: steps.storage ?? quiet, date: '2026-12-22T10:00:00', seed: 4 });
+  await steps.run(app);
+  await app.frames(5);
+  await app.page.waitForTimeout(300);
+  await app.screenshot(out(`${name}-${size.width}.png`));
+  await app.close();
+}
+
+async function open(app, choice, menu) {
+  await app.tap('AddButton');
+  await app.tap(choice);
+  await app.waitShown(menu);
+  await app.frames(20);
+}
+
+const screens = {
+  board: { storage: board, run: async () => {} },
+  characters: {
+    run: async (app) => {
+      await open(app, 'PlanCharacter', 'CharacterSelectionMenu');
+      await app.page.locator(`${byName('CharacterSelectionFilters')} ${byName('Element')}`).selectOption({ label: 'Anemo' });
+    },
+  },
+  'characters-search': {
+    run: async (app) => {
+      await open(app, 'PlanCharacter', 'CharacterSelectionMenu');
+      await app.page.locator(`${byName('CharacterSelectionFilters')} ${byName('Search')}`).fill('kaedehara');
+    },
+  },
+  weapons: {
+    run: async (app) => {
+      await open(app, 'PlanWeapon', 'WeaponSelectionMenu');
+      await app.page.locator(`${byName('WeaponFilters')} ${byName('Stars')}`).selectOption({ label: '5\u2605' });
+    },
+  },
+  materials: {
+    run: async (app) => {
+      await open(app, 'PickMaterials', 'MaterialMenu');
+      await app.page.locator(`${byName('MaterialFilters')} ${byName('Kind')}`).selectOption({ label: 'Gems' });
+    },
+  },
+  'no-match': {
+    run: async (app) => {
+      await open(app, 'PickMaterials', 'MaterialMenu');
+      await app.page.locator(`${byName('MaterialFilters')} ${byName('Search')}`).fill('dragon scale');
+    },
+  },
+};
+
+for (const size of SIZES)
+  for (const [name, steps] of Object.entries(screens)) {
+    await shot(size, name, steps);
+    console.log(`wrote ${out(`${name}-${size.width}.png`)}`);
+  }
+process.exit(0);
