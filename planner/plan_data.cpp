@@ -137,9 +137,15 @@ Tables readTables(const At& t) {
         });
         if (static_cast<std::int32_t>(w.phases.size()) != w.maxAscensionPhase)
             table["phases"].fail("expected one row per phase up to maxAscensionPhase");
+        for (std::size_t i = 0; i < w.phases.size(); ++i)
+            if (w.phases[i].phase != static_cast<std::int32_t>(i + 1)) table["phases"][i].fail("phases must run 1, 2, ... in order");
         out.weaponAscension[stars] = std::move(w);
     }
+    if (out.characterAscension.empty()) t["characterAscension"].fail("expected the phases from 1 on");
+    if (out.talentLevels.size() != 9) t["talentLevels"].fail("expected the levels 2 to 10");
     out.characterExp = expTable(t["characterExp"]);
+    if (static_cast<std::int32_t>(out.characterExp.size()) < out.characterAscension.back().levelCapAfter)
+        t["characterExp"].fail("expected a total for every level up to the highest cap");
     const At wexp = t["weaponExp"];
     if (!wexp.j.is_object()) wexp.fail("expected an object by stars");
     for (auto it = wexp.j.begin(); it != wexp.j.end(); ++it)
@@ -238,8 +244,11 @@ PlanData PlanData::parse(const std::string& text) {
             }
         }
     }
-    for (auto& w : d.weapons)
+    for (auto& w : d.weapons) {
         for (auto* f : {&w.domain, &w.elite, &w.common}) needFamily(*f, "weapon " + w.key);
+        if (!d.tables.weaponAscension.count(w.stars))
+            throw DataError("weapon " + w.key + ": no ascension table for " + std::to_string(w.stars) + " stars");
+    }
     return d;
 }
 

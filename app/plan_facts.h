@@ -1,0 +1,8 @@
+// What the planning model needs of the catalogue records: crafting, weekdays
+// and whether anything gives the material, by material key.
+#pragma once
+
+#include "catalogue/catalogue.h"
+#include "planner/plan.h"
+
+planner::Facts planFacts(const Catalogue& catalogue);

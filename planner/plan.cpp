@@ -1,0 +1,251 @@
+#include "planner/plan.h"
+
+#include <algorithm>
+#include <set>
+
+namespace planner {
+
+namespace {
+
+std::vector<std::string> keysOf(const Needs& n) {
+    std::vector<std::string> out;
+    for (auto& [k, v] : n.materials) out.push_back(k);
+    return out;
+}
+
+std::vector<std::string> merged(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    std::sort(a.begin(), a.end());
+    a.erase(std::unique(a.begin(), a.end()), a.end());
+    return a;
+}
+
+Result refuse(std::string why) {
+    Result r;
+    r.refused = std::move(why);
+    return r;
+}
+
+Result changed(bool goals, std::vector<GoalId> ids, std::vector<std::string> materials) {
+    Result r;
+    r.change.goals = goals;
+    r.change.goalIds = std::move(ids);
+    r.change.materials = std::move(materials);
+    return r;
+}
+
+std::int64_t floorDiv(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+
+}  // namespace
+
+std::size_t Plan::indexOf(GoalId id) const {
+    for (std::size_t i = 0; i < goals_.size(); ++i)
+        if (goals_[i].id == id) return i;
+    return goals_.size();
+}
+
+const Goal* Plan::goal(GoalId id) const {
+    auto i = indexOf(id);
+    return i < goals_.size() ? &goals_[i] : nullptr;
+}
+
+std::int64_t Plan::have(const std::string& material) const {
+    auto it = have_.find(material);
+    return it == have_.end() ? 0 : it->second;
+}
+
+Needs Plan::needs(GoalId id) const {
+    auto* g = goal(id);
+    return g ? needsOf(*data_, *g) : Needs{};
+}
+
+Result Plan::addGoal(Goal goal) {
+    if (auto why = checkGoal(*data_, goal)) return refuse(*why);
+    goal.id = nextId_++;
+    goals_.push_back(goal);
+    return changed(true, {goal.id}, keysOf(needsOf(*data_, goal)));
+}
+
+Result Plan::editGoal(const Goal& goal) {
+    auto i = indexOf(goal.id);
+    if (i == goals_.size()) return refuse("That goal is no longer in the plan.");
+    if (auto why = checkGoal(*data_, goal)) return refuse(*why);
+    auto before = keysOf(needsOf(*data_, goals_[i]));
+    goals_[i] = goal;
+    return changed(true, {goal.id}, merged(before, keysOf(needsOf(*data_, goal))));
+}
+
+Result Plan::removeGoal(GoalId id) {
+    auto i = indexOf(id);
+    if (i == goals_.size()) return refuse("That goal is no longer in the plan.");
+    auto keys = keysOf(needsOf(*data_, goals_[i]));
+    goals_.erase(goals_.begin() + static_cast<std::ptrdiff_t>(i));
+    return changed(true, {id}, keys);
+}
+
+Result Plan::restoreGoal(const Goal& goal, std::size_t position) {
+    if (goal.id == 0 || indexOf(goal.id) != goals_.size()) return refuse("That goal is already in the plan.");
+    if (auto why = checkGoal(*data_, goal)) return refuse(*why);
+    position = std::min(position, goals_.size());
+    goals_.insert(goals_.begin() + static_cast<std::ptrdiff_t>(position), goal);
+    nextId_ = std::max(nextId_, goal.id + 1);
+    return changed(true, {goal.id}, keysOf(needsOf(*data_, goal)));
+}
+
+Result Plan::moveGoal(GoalId id, std::size_t position) {
+    auto i = indexOf(id);
+    if (i == goals_.size()) return refuse("That goal is no longer in the plan.");
+    position = std::min(position, goals_.size() - 1);
+    if (position == i) return {};
+    Goal g = goals_[i];
+    goals_.erase(goals_.begin() + static_cast<std::ptrdiff_t>(i));
+    goals_.insert(goals_.begin() + static_cast<std::ptrdiff_t>(position), g);
+    // A new priority moves every count the two goals share: all their materials.
+    return changed(true, {id}, keysOf(needsOf(*data_, g)));
+}
+
+Result Plan::setHave(const std::string& material, std::int64_t count) {
+    if (!data_->material(material)) return refuse("There is no material \u201C" + material + "\u201D.");
+    if (count < 0 || count > kMaxCount) return refuse("A count is a whole number from 0 to 2,147,483,647.");
+    if (have(material) == count) return {};
+    if (count == 0) have_.erase(material);
+    else have_[material] = count;
+    return changed(false, {}, {material});
+}
+
+Result Plan::craft(const std::string& material, std::int64_t count) {
+    auto it = facts_.find(material);
+    if (it == facts_.end() || it->second.craftedFrom.empty() || it->second.craftCount <= 0)
+        return refuse("This material cannot be crafted.");
+    if (count <= 0) return refuse("Nothing to craft.");
+    auto& f = it->second;
+    std::int64_t used = count * f.craftCount;
+    if (have(f.craftedFrom) < used)
+        return refuse("Crafting " + std::to_string(count) + " needs " + std::to_string(used) + " of the tier below; you have " +
+                      std::to_string(have(f.craftedFrom)) + ".");
+    if (have(material) + count > kMaxCount) return refuse("A count is a whole number from 0 to 2,147,483,647.");
+    setHave(f.craftedFrom, have(f.craftedFrom) - used);
+    setHave(material, have(material) + count);
+    return changed(false, {}, merged({material}, {f.craftedFrom}));
+}
+
+void Plan::load(std::vector<Goal> goals, std::map<std::string, std::int64_t> have) {
+    goals_ = std::move(goals);
+    have_ = std::move(have);
+    nextId_ = 1;
+    for (auto& g : goals_) nextId_ = std::max(nextId_, g.id + 1);
+}
+
+std::map<std::string, MaterialPlan> Plan::materials() const {
+    std::map<std::string, MaterialPlan> out;
+    std::vector<std::pair<GoalId, Needs>> byGoal;
+    for (auto& g : goals_) byGoal.emplace_back(g.id, needsOf(*data_, g));
+    for (auto& [id, n] : byGoal)
+        for (auto& [key, count] : n.materials) out[key].need += count;
+
+    // What is at hand for each tier: the inventory plus what crafting makes from
+    // the surplus of the tier below, as far as the plan needs it.
+    std::map<std::string, std::int64_t> avail;
+    std::set<std::string> families;
+    for (auto& [key, m] : out) {
+        m.have = have(key);
+        avail[key] = m.have;
+        if (auto* info = data_->material(key); info && data_->family(info->family)) families.insert(info->family);
+    }
+    auto needOf = [&](const std::string& key) {
+        auto it = out.find(key);
+        return it == out.end() ? std::int64_t(0) : it->second.need;
+    };
+    for (auto& name : families) {
+        auto& tiers = data_->family(name)->tiers;
+        const std::size_t n = tiers.size();
+        auto craftsFromBelow = [&](std::size_t k) -> const MaterialFacts* {
+            auto it = facts_.find(tiers[k]);
+            return k > 0 && it != facts_.end() && it->second.craftedFrom == tiers[k - 1] && it->second.craftCount > 0 ? &it->second
+                                                                                                                         : nullptr;
+        };
+        // Top down: how many of each tier must still come from somewhere.
+        std::vector<std::int64_t> deficit(n, 0);
+        for (std::size_t k = n; k-- > 0;) {
+            std::int64_t upward = k + 1 < n && craftsFromBelow(k + 1) ? deficit[k + 1] * craftsFromBelow(k + 1)->craftCount : 0;
+            deficit[k] = std::max<std::int64_t>(0, needOf(tiers[k]) + upward - have(tiers[k]));
+        }
+        // Bottom up: craft from the surplus below, never more than is needed.
+        std::int64_t below = 0;  // surplus of the tier below
+        for (std::size_t k = 0; k < n; ++k) {
+            std::int64_t made = 0;
+            if (auto* f = craftsFromBelow(k)) made = std::min(below / f->craftCount, deficit[k]);
+            std::int64_t at = have(tiers[k]) + made;
+            below = std::max<std::int64_t>(0, at - needOf(tiers[k]));
+            if (auto it = out.find(tiers[k]); it != out.end() || made > 0) {
+                auto& m = out[tiers[k]];
+                m.have = have(tiers[k]);
+                m.crafted = made;
+                if (auto* f = craftsFromBelow(k)) m.craftMora = made * f->craftMora;
+            }
+            avail[tiers[k]] = at;
+        }
+    }
+    for (auto& [key, m] : out) {
+        std::int64_t left = avail.count(key) ? avail[key] : m.have;
+        m.missing = std::max<std::int64_t>(0, m.need - left);
+        for (auto& [id, n] : byGoal) {
+            auto it = n.materials.find(key);
+            if (it == n.materials.end()) continue;
+            std::int64_t got = std::min(it->second, left);
+            left -= got;
+            m.shares.push_back({id, it->second, got});
+        }
+    }
+    return out;
+}
+
+std::int64_t Plan::craftable(const std::string& material) const {
+    auto all = materials();
+    auto it = all.find(material);
+    return it == all.end() ? 0 : it->second.crafted;
+}
+
+bool Plan::ready(GoalId id) const {
+    if (!goal(id)) return false;
+    for (auto& [key, m] : materials())
+        for (auto& s : m.shares)
+            if (s.goal == id && s.got < s.need) return false;
+    return true;
+}
+
+int gameWeekday(std::int64_t unixSeconds, std::int32_t utcOffsetMinutes) {
+    std::int64_t day = floorDiv(unixSeconds + std::int64_t(utcOffsetMinutes) * 60 - 4 * 3600, 86400);
+    return static_cast<int>(((day + 3) % 7 + 7) % 7);  // 1970-01-01 was a Thursday
+}
+
+std::vector<TodayItem> today(const Plan& plan, int weekday) {
+    // Domains of the day first, then bosses and their gems, weekly bosses, enemy drops.
+    auto rank = [&](const std::string& key) -> int {
+        auto* info = plan.data().material(key);
+        if (!info) return -1;
+        auto facts = plan.facts().find(key);
+        bool farmable = facts == plan.facts().end() || facts->second.farmable;
+        if (!farmable) return -1;
+        switch (info->kind) {
+            case MaterialKind::TalentBook:
+            case MaterialKind::WeaponMaterial:
+                return facts != plan.facts().end() && (facts->second.weekdays >> weekday & 1) ? 0 : -1;
+            case MaterialKind::Boss:
+            case MaterialKind::Gem: return 1;
+            case MaterialKind::WeeklyBoss: return 2;
+            case MaterialKind::Elite:
+            case MaterialKind::Common: return 3;
+            default: return -1;
+        }
+    };
+    std::vector<std::pair<int, TodayItem>> ranked;
+    for (auto& [key, m] : plan.materials())
+        if (int r = rank(key); r >= 0 && m.missing > 0) ranked.push_back({r, {key, m.missing}});
+    std::stable_sort(ranked.begin(), ranked.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    std::vector<TodayItem> out;
+    for (auto& [r, item] : ranked) out.push_back(item);
+    return out;
+}
+
+}  // namespace planner

@@ -1,0 +1,118 @@
+// The player's plan: goals in priority order and one inventory shared by all
+// of them. Changes go through the commands below, each of which says what it
+// changed; everything else (needs, what each goal gets, what is missing after
+// crafting) is derived from this state and recomputed on demand.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "planner/goals.h"
+#include "planner/plan_data.h"
+
+namespace planner {
+
+// What the catalogue says of a material that the plan needs beyond the tables:
+// what it is crafted from (3 -> 1 and the mora of one craft) and its weekdays.
+struct MaterialFacts {
+    std::string craftedFrom;       // empty when it cannot be crafted
+    std::int32_t craftCount = 0;   // of craftedFrom per craft
+    std::int64_t craftMora = 0;    // per craft
+    std::uint8_t weekdays = 0;     // bit 0 Monday ... bit 6 Sunday
+    bool farmable = true;          // false for rewards no domain, boss or enemy gives
+};
+using Facts = std::map<std::string, MaterialFacts>;
+
+// What one change touched: the screens redraw only that.
+struct Change {
+    bool goals = false;                  // a goal was added, edited, removed or moved
+    std::vector<GoalId> goalIds;         // the goals concerned
+    std::vector<std::string> materials;  // the materials whose counts or needs moved
+    bool empty() const { return !goals && goalIds.empty() && materials.empty(); }
+};
+
+// A command's answer: the change, or why nothing changed.
+struct Result {
+    Change change;
+    std::optional<std::string> refused;  // for the player
+    bool ok() const { return !refused; }
+};
+
+// One material across the plan.
+struct MaterialPlan {
+    std::int64_t need = 0;     // all goals
+    std::int64_t have = 0;     // the inventory
+    std::int64_t crafted = 0;  // made from the tier below to cover needs
+    std::int64_t missing = 0;  // after crafting what can be crafted
+    std::int64_t craftMora = 0;
+    struct Share {
+        GoalId goal;
+        std::int64_t need, got;  // got: from the inventory and crafting, by priority
+    };
+    std::vector<Share> shares;  // goals in priority order
+};
+
+class Plan {
+public:
+    static constexpr std::int64_t kMaxCount = 2'147'483'647;
+
+    Plan(const PlanData& data, Facts facts) : data_(&data), facts_(std::move(facts)) {}
+
+    // ---- commands ----
+    Result addGoal(Goal goal);  // the new goal comes last in priority; its id is set
+    Result editGoal(const Goal& goal);  // same id; its priority stays
+    Result removeGoal(GoalId id);
+    // Puts a removed goal back where it was (undo); refused when the id is in use.
+    Result restoreGoal(const Goal& goal, std::size_t position);
+    Result moveGoal(GoalId id, std::size_t position);
+    Result setHave(const std::string& material, std::int64_t count);
+    // Crafts `count` of material from the tier below: 3 -> 1 in the inventory.
+    Result craft(const std::string& material, std::int64_t count);
+
+    // ---- state ----
+    const std::vector<Goal>& goals() const { return goals_; }
+    const Goal* goal(GoalId id) const;
+    std::int64_t have(const std::string& material) const;
+    const std::map<std::string, std::int64_t>& inventory() const { return have_; }
+    const PlanData& data() const { return *data_; }
+    const Facts& facts() const { return facts_; }
+
+    // ---- derived ----
+    Needs needs(GoalId id) const;
+    // Every material some goal needs, counted across the plan with crafting.
+    std::map<std::string, MaterialPlan> materials() const;
+    // How many of material crafting would make now to cover the plan.
+    std::int64_t craftable(const std::string& material) const;
+    // A goal has everything it needs (after crafting).
+    bool ready(GoalId id) const;
+
+    // Replaces the whole state (a stored plan being read); ids stay as given.
+    void load(std::vector<Goal> goals, std::map<std::string, std::int64_t> have);
+    GoalId nextId() const { return nextId_; }
+
+private:
+    std::size_t indexOf(GoalId id) const;
+    const PlanData* data_;
+    Facts facts_;
+    std::vector<Goal> goals_;
+    std::map<std::string, std::int64_t> have_;
+    GoalId nextId_ = 1;
+};
+
+// The weekday (0 Monday ... 6 Sunday) of the game's day at a moment: the day
+// turns at 04:00 in the region's time, `utcOffsetMinutes` from UTC.
+int gameWeekday(std::int64_t unixSeconds, std::int32_t utcOffsetMinutes);
+
+// What can be farmed today for the goals: domain materials of today's weekday
+// and the boss, weekly boss and enemy drops still missing.
+struct TodayItem {
+    std::string material;
+    std::int64_t missing = 0;
+};
+std::vector<TodayItem> today(const Plan& plan, int weekday);
+
+}  // namespace planner

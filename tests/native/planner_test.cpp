@@ -1,0 +1,368 @@
+// The planning model with no screen: needs from goals, validation, one
+// inventory shared by priority, crafting, today's list, the stored form.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+
+#include "app/plan_facts.h"
+#include "catalogue/catalogue.h"
+#include "planner/plan.h"
+#include "planner/plan_store.h"
+
+namespace {
+
+using planner::Goal;
+using planner::GoalId;
+using planner::GoalKind;
+using Counts = std::map<std::string, std::int64_t>;
+
+const std::string kData = std::string(FP_SOURCE_DIR) + "/data/";
+
+struct Shipped {
+    engine::AssetLibrary assets;
+    Catalogue catalogue;
+    planner::PlanData data;
+    planner::Facts facts;
+    Shipped() {
+        assets.loadIndex(kData + "pictures/index.json");
+        catalogue = Catalogue::load(kData + "catalogue/catalogue.json", assets);
+        data = planner::PlanData::parse(engine::readFile(kData + "catalogue/planning.json"));
+        facts = planFacts(catalogue);
+    }
+};
+
+const Shipped& shipped() {
+    static const Shipped s;
+    return s;
+}
+const planner::PlanData& data() { return shipped().data; }
+
+// The key of a family's tier ("gem:Pyro", 2 -> "AgnidusAgateFragment").
+std::string tier(const std::string& family, int t) { return data().family(family)->tiers.at(t - 1); }
+
+Goal character(const std::string& key) { return planner::defaultGoal(data(), GoalKind::Character, key); }
+Goal weapon(const std::string& key) { return planner::defaultGoal(data(), GoalKind::Weapon, key); }
+
+Goal only(Goal g, int phase, int targetPhase, int level, int targetLevel, std::array<int, 3> talents = {1, 1, 1},
+          std::array<int, 3> targets = {1, 1, 1}) {
+    g.phase = phase;
+    g.targetPhase = targetPhase;
+    g.level = level;
+    g.targetLevel = targetLevel;
+    g.talents = talents;
+    g.targetTalents = targets;
+    return g;
+}
+
+planner::Plan emptyPlan() { return planner::Plan(data(), shipped().facts); }
+
+}  // namespace
+
+TEST(PlannerNeeds, GoalsGiveTheTablesNeeds) {
+    struct Row {
+        const char* what;
+        Goal goal;
+        Counts expected;  // every material, exactly
+        std::int64_t mora;
+    };
+    const std::string hutaoBoss = data().character("HuTao")->bossMaterial;
+    const std::string hutaoLocal = data().character("HuTao")->localSpecialty;
+    const Row rows[] = {
+        {"a character 1 to 90 with every talent 1 to 10", character("HuTao"),
+         {{tier("gem:Pyro", 1), 1}, {tier("gem:Pyro", 2), 9}, {tier("gem:Pyro", 3), 9}, {tier("gem:Pyro", 4), 6},
+          {hutaoBoss, 46}, {hutaoLocal, 168},
+          {tier("common:Nectar", 1), 36}, {tier("common:Nectar", 2), 96}, {tier("common:Nectar", 3), 129},
+          {"TeachingsOfDiligence", 9}, {"GuideToDiligence", 63}, {"PhilosophiesOfDiligence", 114},
+          {"ShardOfAFoulLegacy", 18}, {"CrownOfInsight", 3}},
+         420000 + 4957500},
+        {"ascension 4 to 6 and one talent 6 to 8", only(character("HuTao"), 4, 6, 70, 90, {1, 6, 1}, {1, 8, 1}),
+         {{tier("gem:Pyro", 3), 6}, {tier("gem:Pyro", 4), 6}, {hutaoBoss, 32}, {hutaoLocal, 105},
+          {tier("common:Nectar", 3), 36 + 10}, {"PhilosophiesOfDiligence", 10}, {"ShardOfAFoulLegacy", 2}},
+         100000 + 120000 + 120000 + 260000},
+        {"a traveler changes book series by level", only(character("TravelerAnemo"), 6, 6, 90, 90, {1, 1, 1}, {10, 10, 10}),
+         {{"TeachingsOfFreedom", 9}, {"GuideToResistance", 33}, {"GuideToBallad", 12}, {"GuideToFreedom", 18},
+          {"PhilosophiesOfBallad", 60}, {"PhilosophiesOfFreedom", 18}, {"PhilosophiesOfResistance", 36},
+          {tier("common:Scroll", 1), 18}, {tier("common:Scroll", 2), 66}, {tier("common:Scroll", 3), 93},
+          {"DvalinsSigh", 18}, {"CrownOfInsight", 3}},
+         4957500},
+        {"a traveler with its normal attack in a group of its own", only(character("TravelerGeo"), 6, 6, 90, 90, {1, 1, 1}, {2, 3, 3}),
+         {{"TeachingsOfFreedom", 3}, {"TeachingsOfProsperity", 6}, {"GuideToDiligence", 4},
+          {tier("common:Scroll", 1), 6}, {tier("common:Arrowhead", 1), 12}, {tier("common:Arrowhead", 2), 6}},
+         12500 * 3 + 17500 * 2},
+        {"the table's exception: one weekly item at talent levels 9 and 10",
+         only(character("TravelerPyro"), 6, 6, 90, 90, {8, 8, 8}, {10, 10, 10}), {}, (450000 + 700000) * 3},
+        {"a 5 star weapon 1 to 90", weapon("StaffOfHoma"),
+         {{tier("weaponMaterial:Aerosiderite", 1), 5}, {tier("weaponMaterial:Aerosiderite", 2), 14},
+          {tier("weaponMaterial:Aerosiderite", 3), 14}, {tier("weaponMaterial:Aerosiderite", 4), 6},
+          {tier("elite:LeyLine", 1), 23}, {tier("elite:LeyLine", 2), 27}, {tier("elite:LeyLine", 3), 41},
+          {tier("common:Slime", 1), 15}, {tier("common:Slime", 2), 23}, {tier("common:Slime", 3), 27}},
+         225000},
+    };
+    for (auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        ASSERT_EQ(planner::checkGoal(data(), r.goal), std::nullopt);
+        auto n = planner::needsOf(data(), r.goal);
+        if (!r.expected.empty()) {
+            EXPECT_EQ(Counts(n.materials.begin(), n.materials.end()), r.expected);
+        }
+        EXPECT_EQ(n.mora, r.mora);
+    }
+    // The exception: 1 + 1 weekly items per talent instead of 2 + 2.
+    auto pyro = planner::needsOf(data(), rows[4].goal);
+    EXPECT_EQ(pyro.materials.at("TheCornerstoneOfStarsAndFlames"), 2 * 3);
+}
+
+TEST(PlannerNeeds, WeaponsOfEveryRating) {
+    struct Row {
+        int stars;
+        std::vector<int> domain, elite, common;  // by tier
+        std::int64_t mora;
+        int maxLevel;
+    };
+    const Row rows[] = {{1, {1, 3, 1}, {5, 6}, {3, 5}, 20000, 70},       {2, {1, 4, 1}, {6, 8}, {5, 7}, 35000, 70},
+                        {3, {2, 6, 6, 3}, {10, 12, 18}, {6, 10, 12}, 105000, 90}, {4, {3, 9, 9, 4}, {15, 18, 27}, {10, 15, 18}, 150000, 90},
+                        {5, {5, 14, 14, 6}, {23, 27, 41}, {15, 23, 27}, 225000, 90}};
+    for (auto& r : rows) {
+        SCOPED_TRACE(r.stars);
+        auto it = std::find_if(data().weapons.begin(), data().weapons.end(), [&](auto& w) { return w.stars == r.stars; });
+        ASSERT_NE(it, data().weapons.end());
+        Goal g = weapon(it->key);
+        EXPECT_EQ(g.targetLevel, r.maxLevel);
+        auto n = planner::needsOf(data(), g);
+        for (std::size_t t = 0; t < r.domain.size(); ++t) EXPECT_EQ(n.materials[tier(it->domain, int(t + 1))], r.domain[t]);
+        for (std::size_t t = 0; t < r.elite.size(); ++t) EXPECT_EQ(n.materials[tier(it->elite, int(t + 1))], r.elite[t]);
+        for (std::size_t t = 0; t < r.common.size(); ++t) EXPECT_EQ(n.materials[tier(it->common, int(t + 1))], r.common[t]);
+        EXPECT_EQ(n.mora, r.mora);
+        EXPECT_EQ(n.expKnown, r.stars >= 3);
+    }
+}
+
+TEST(PlannerNeeds, ExpIsShownAsTheItemsThatCoverIt) {
+    auto n = planner::needsOf(data(), character("HuTao"));
+    EXPECT_EQ(n.exp, 8362650);
+    EXPECT_EQ(n.expMora, 1672530);
+    ASSERT_EQ(n.expItems.size(), 2u);
+    EXPECT_EQ(n.expItems[0].key, "HerosWit");
+    EXPECT_EQ(n.expItems[0].count, 418);  // 8,360,000
+    EXPECT_EQ(n.expItems[1].key, "WanderersAdvice");
+    EXPECT_EQ(n.expItems[1].count, 3);  // the 2,650 left, rounded up
+    EXPECT_TRUE(planner::expItemsFor(0, data().tables.characterExpItems).empty());
+    // Skipped materials are left out of the needs.
+    Goal g = character("HuTao");
+    g.skipped = {"CrownOfInsight"};
+    EXPECT_FALSE(planner::needsOf(data(), g).materials.count("CrownOfInsight"));
+}
+
+TEST(PlannerGoals, GoalsThatCannotBePlannedSayWhy) {
+    struct Row {
+        const char* what;
+        Goal goal;
+        const char* says;
+    };
+    auto with = [](Goal g, auto change) {
+        change(g);
+        return g;
+    };
+    const Row rows[] = {
+        {"unknown character", with(character("HuTao"), [](Goal& g) { g.subject = "Nobody"; }), "no character"},
+        {"level above the phase", with(character("HuTao"), [](Goal& g) { g.level = 45; g.phase = 1; }), "phase 1 the current level is 20 to 40"},
+        {"target phase out of range", with(character("HuTao"), [](Goal& g) { g.targetPhase = 7; }), "0 to 6"},
+        {"target below current", only(character("HuTao"), 4, 4, 70, 65), "target level is below"},
+        {"phase going down", only(character("HuTao"), 5, 4, 70, 70), "target ascension phase is below"},
+        {"talent out of range", with(character("HuTao"), [](Goal& g) { g.targetTalents[1] = 11; }), "Elemental Skill: talent levels are 1 to 10"},
+        {"talent target above the target phase", only(character("HuTao"), 0, 4, 1, 70, {1, 1, 1}, {1, 1, 8}),
+         "Elemental Burst: level 8 needs ascension phase 5; the target phase is 4"},
+        {"talent going down", only(character("HuTao"), 6, 6, 90, 90, {9, 1, 1}, {8, 1, 1}), "Normal Attack: the target level is below"},
+        {"a 1 star weapon stops at phase 4", with(weapon("DullBlade"), [](Goal& g) { g.targetPhase = 5; g.targetLevel = 80; }), "0 to 4"},
+    };
+    for (auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        auto why = planner::checkGoal(data(), r.goal);
+        ASSERT_TRUE(why.has_value());
+        EXPECT_NE(why->find(r.says), std::string::npos) << *why;
+        auto plan = emptyPlan();
+        auto result = plan.addGoal(r.goal);
+        EXPECT_FALSE(result.ok());
+        EXPECT_TRUE(plan.goals().empty()) << "nothing changed";
+    }
+    EXPECT_EQ(planner::checkGoal(data(), weapon("DullBlade")), std::nullopt);
+    EXPECT_EQ(weapon("DullBlade").targetPhase, 4);
+}
+
+TEST(PlannerInventory, OneCountIsGivenToGoalsInPriorityOrder) {
+    auto plan = emptyPlan();
+    auto a = plan.addGoal(character("HuTao"));
+    auto b = plan.addGoal(character("Xiao"));
+    ASSERT_TRUE(a.ok() && b.ok());
+    GoalId first = a.change.goalIds.at(0), second = b.change.goalIds.at(0);
+    const std::string jade = data().character("HuTao")->bossMaterial;
+    ASSERT_EQ(jade, data().character("Xiao")->bossMaterial);
+    auto set = plan.setHave(jade, 50);
+    EXPECT_EQ(set.change.materials, std::vector<std::string>{jade});
+
+    auto shares = [&] { return plan.materials().at(jade); };
+    EXPECT_EQ(shares().need, 92);
+    EXPECT_EQ(shares().missing, 42);
+    ASSERT_EQ(shares().shares.size(), 2u);
+    EXPECT_EQ(shares().shares[0].goal, first);
+    EXPECT_EQ(shares().shares[0].got, 46);
+    EXPECT_EQ(shares().shares[1].got, 4);
+
+    ASSERT_TRUE(plan.moveGoal(second, 0).ok());
+    EXPECT_EQ(shares().shares[0].goal, second);
+    EXPECT_EQ(shares().shares[0].got, 46);
+    EXPECT_EQ(shares().shares[1].got, 4);
+
+    // Counts stay within 0 .. 2,147,483,647; a refused count changes nothing.
+    EXPECT_FALSE(plan.setHave(jade, -1).ok());
+    EXPECT_FALSE(plan.setHave(jade, 2147483648LL).ok());
+    EXPECT_FALSE(plan.setHave("NoSuchThing", 1).ok());
+    EXPECT_EQ(plan.have(jade), 50);
+    EXPECT_TRUE(plan.setHave(jade, 2147483647LL).ok());
+    for (auto& share : shares().shares) EXPECT_EQ(share.got, share.need);
+    EXPECT_EQ(shares().missing, 0);
+
+    // Removing a goal and undoing it puts it back where it was.
+    Goal removed = *plan.goal(second);
+    ASSERT_TRUE(plan.removeGoal(second).ok());
+    EXPECT_EQ(plan.goals().size(), 1u);
+    ASSERT_TRUE(plan.restoreGoal(removed, 0).ok());
+    EXPECT_EQ(plan.goals().front(), removed);
+    EXPECT_FALSE(plan.restoreGoal(removed, 0).ok()) << "already back";
+}
+
+TEST(PlannerInventory, EditingAGoalMovesItsNeeds) {
+    auto plan = emptyPlan();
+    GoalId id = plan.addGoal(character("HuTao")).change.goalIds.at(0);
+    Goal g = *plan.goal(id);
+    g.targetTalents = {1, 1, 1};
+    auto r = plan.editGoal(g);
+    ASSERT_TRUE(r.ok());
+    EXPECT_NE(std::find(r.change.materials.begin(), r.change.materials.end(), "CrownOfInsight"), r.change.materials.end());
+    EXPECT_FALSE(plan.materials().count("CrownOfInsight"));
+    Goal bad = g;
+    bad.targetLevel = 95;
+    EXPECT_FALSE(plan.editGoal(bad).ok());
+    EXPECT_EQ(*plan.goal(id), g);
+}
+
+TEST(PlannerCrafting, LowerTiersCountTowardHigherOnes) {
+    auto plan = emptyPlan();
+    // Phase 5 to 6 needs 6 of the highest gem tier.
+    GoalId id = plan.addGoal(only(character("HuTao"), 5, 6, 80, 90)).change.goalIds.at(0);
+    const std::string g1 = tier("gem:Pyro", 1), g2 = tier("gem:Pyro", 2), g3 = tier("gem:Pyro", 3), g4 = tier("gem:Pyro", 4);
+    plan.setHave(g1, 9);   // -> 3 of tier 2
+    plan.setHave(g3, 17);  // + 1 crafted = 18 -> 6 of tier 4
+    auto m = plan.materials();
+    EXPECT_EQ(m.at(g2).crafted, 3);
+    EXPECT_EQ(m.at(g3).crafted, 1);
+    EXPECT_EQ(m.at(g4).crafted, 6);
+    EXPECT_EQ(m.at(g4).missing, 0);
+    auto mora = [&](const std::string& k) { return shipped().facts.at(k).craftMora; };
+    EXPECT_EQ(m.at(g2).craftMora + m.at(g3).craftMora + m.at(g4).craftMora, 3 * mora(g2) + 1 * mora(g3) + 6 * mora(g4));
+    EXPECT_EQ(m.at(g4).shares.at(0).got, 6);
+
+    // One fewer at the bottom: nothing carries to tier 3 and one gemstone is missing.
+    plan.setHave(g1, 8);
+    m = plan.materials();
+    EXPECT_EQ(m.at(g4).crafted, 5);
+    EXPECT_EQ(m.at(g4).missing, 1);
+    EXPECT_FALSE(plan.ready(id));
+
+    // Crafting in the inventory: 3 -> 1, refused without enough below.
+    EXPECT_FALSE(plan.craft(g4, 6).ok());
+    auto r = plan.craft(g4, 5);
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(plan.have(g3), 2);
+    EXPECT_EQ(plan.have(g4), 5);
+    EXPECT_FALSE(plan.craft(data().character("HuTao")->bossMaterial, 1).ok()) << "boss drops do not craft";
+
+    // With the rest of what it needs at hand, the goal is ready.
+    plan.setHave(g3, 20);
+    for (auto& [key, need] : plan.needs(id).materials)
+        if (key != g4) plan.setHave(key, need);
+    EXPECT_TRUE(plan.ready(id));
+}
+
+TEST(PlannerToday, TheGameDayTurnsAt4InTheRegionsTime) {
+    struct Row { std::int64_t unix; int offsetMinutes; int weekday; };
+    for (auto r : {Row{1798055999, 8 * 60, 2}, Row{1798056000, 8 * 60, 3},  // 03:59:59 and 04:00 at UTC+8, 24 December
+                   Row{1798102799, -5 * 60, 2}, Row{1798102800, -5 * 60, 3}, // the same at UTC-5
+                   Row{1797822000, 60, 0}, Row{1798336800, 60, 5},            // Monday 04:00; Sunday 03:00 is still Saturday
+                   Row{-3600, 0, 2}})                                          // before 1970: Wednesday 23:00
+        EXPECT_EQ(planner::gameWeekday(r.unix, r.offsetMinutes), r.weekday) << r.unix << " " << r.offsetMinutes;
+}
+
+TEST(PlannerToday, ListsWhatCanBeFarmedTodayForTheGoals) {
+    auto plan = emptyPlan();
+    // Talent 1 to 2 (a Tuesday, Friday and Sunday book) and the first two ascensions.
+    ASSERT_TRUE(plan.addGoal(only(character("HuTao"), 0, 2, 20, 40, {1, 1, 1}, {2, 1, 1})).ok());
+    auto names = [&](int weekday) {
+        std::vector<std::string> out;
+        for (auto& item : planner::today(plan, weekday)) out.push_back(item.material);
+        return out;
+    };
+    auto sorted = [](std::vector<std::string> v) {
+        std::sort(v.begin(), v.end());
+        return v;
+    };
+    const std::string book = "TeachingsOfDiligence", common = tier("common:Nectar", 1),
+                      jade = data().character("HuTao")->bossMaterial;
+    const std::vector<std::string> bosses = sorted({tier("gem:Pyro", 1), tier("gem:Pyro", 2), jade});
+    auto tuesday = names(1);
+    ASSERT_EQ(tuesday.size(), 5u) << "the book, two gems, the boss drop, the enemy drop; no local specialty";
+    EXPECT_EQ(tuesday.front(), book) << "the day's domain first";
+    EXPECT_EQ(sorted({tuesday[1], tuesday[2], tuesday[3]}), bosses);
+    EXPECT_EQ(tuesday.back(), common);
+    EXPECT_EQ(std::count(names(0).begin(), names(0).end(), book), 0) << "no book on a Monday";
+    EXPECT_EQ(planner::today(plan, 1).back().missing, 3 + 15 + 6);
+    plan.setHave(common, 20);
+    EXPECT_EQ(planner::today(plan, 1).back().missing, 4);
+    plan.setHave(book, 3);
+    plan.setHave(common, 24);
+    plan.setHave(jade, 2);
+    EXPECT_EQ(sorted(names(1)), sorted({tier("gem:Pyro", 1), tier("gem:Pyro", 2)})) << "finished items are left out";
+}
+
+TEST(PlannerStore, GoalsAndTheInventoryReadBackAndBadRecordsAreLeftOut) {
+    auto plan = emptyPlan();
+    plan.addGoal(character("HuTao"));
+    Goal w = weapon("StaffOfHoma");
+    w.portrait = "character/HuTao";
+    w.skipped = {"SlimeCondensate"};
+    plan.addGoal(w);
+    plan.setHave("JuvenileJade", 12);
+    auto goals = planner::decodeGoals(planner::encodeGoals(plan.goals()), data());
+    EXPECT_TRUE(goals.problems.empty());
+    EXPECT_EQ(goals.value, plan.goals());
+    auto have = planner::decodeInventory(planner::encodeInventory(plan.inventory()), data());
+    EXPECT_TRUE(have.problems.empty());
+    EXPECT_EQ(have.value, plan.inventory());
+
+    struct Case { const char* what; std::string text; std::size_t kept; const char* problem; };
+    const std::string good = R"({"id":1,"kind":"character","subject":"HuTao","level":1,"phase":0,"targetLevel":90,"targetPhase":6})";
+    const Case cases[] = {
+        {"not JSON", "{\"format\":1,\"goals\":[", 0, "not readable"},
+        {"a newer format", R"({"format":2,"goals":[]})", 0, "format 2"},
+        {"an unknown character", R"({"format":1,"goals":[)" + good + R"(,{"id":2,"kind":"character","subject":"Someone","level":1,"phase":0,"targetLevel":90,"targetPhase":6}]})", 1, "no character"},
+        {"a repeated id", R"({"format":1,"goals":[)" + good + "," + good + "]}", 1, "used twice"},
+        {"levels out of range", R"({"format":1,"goals":[{"id":3,"kind":"weapon","subject":"DullBlade","level":1,"phase":0,"targetLevel":90,"targetPhase":6}]})", 0, "0 to 4"},
+        {"a wrong type", R"({"format":1,"goals":[{"id":"1","kind":"character","subject":"HuTao"}]})", 0, "not a goal"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto read = planner::decodeGoals(c.text, data());
+        EXPECT_EQ(read.value.size(), c.kept);
+        ASSERT_FALSE(read.problems.empty());
+        EXPECT_NE(read.problems[0].find(c.problem), std::string::npos) << read.problems[0];
+    }
+    auto inventory = planner::decodeInventory(R"({"format":1,"have":{"JuvenileJade":5,"Nothing":3,"SilkFlower":-2,"Qingxin":1e3}})", data());
+    EXPECT_EQ(inventory.value, (std::map<std::string, std::int64_t>{{"JuvenileJade", 5}}));
+    EXPECT_EQ(inventory.problems.size(), 3u);
+
+    // A board from before goals: the largest count among a material's copies.
+    auto migrated = planner::inventoryFromCopies({{"JuvenileJade", 3}, {"JuvenileJade", 7}, {"SilkFlower", 0}, {"Qingxin", -4}});
+    EXPECT_EQ(migrated, (std::map<std::string, std::int64_t>{{"JuvenileJade", 7}}));
+}
