@@ -182,6 +182,12 @@ void GameAsset::saveTrackedList() {
     AppRun::current().store().setList(kTrackedListKey, list);
 }
 
+void GameAsset::update() {
+    if (!changed_) return;
+    changed_ = false;
+    saveTrackedList();
+}
+
 void GameAsset::CheckNumberPanelCreated() {
     std::int32_t before = nbPanelCreated;
     nbPanelCreated = before == INT32_MAX ? before : before + 1;

@@ -74,6 +74,15 @@ public:
     void onQuit() override;
     void onDestroy() override;
 
+    void update() override;
+
+    // A tracked material changed (a count, its goal): the list is saved at the
+    // end of this frame's update, so that a tab killed right after a tap keeps it.
+    void markChanged() { changed_ = true; }
+    static void trackedMaterialChanged() {
+        if (i) i->markChanged();
+    }
+
     void CheckNumberPanelCreated();
     // Forgets every tracked material, stores the empty lists and rebuilds the board.
     void DeleteAll();
@@ -94,6 +103,7 @@ public:
 
 private:
     void saveState();
+    bool changed_ = false;
 };
 
 // Hides its own object when it first starts.

@@ -134,6 +134,7 @@ void Panel::AddToQuantity() {
     if (m.currentQuantity >= m.maxQuantity) m.maxQuantity = m.currentQuantity;
     if (quantity) quantity->setText(boardForm(m));
     if (quantityShadow) quantityShadow->setText(boardForm(m));
+    GameAsset::trackedMaterialChanged();
 }
 
 void Panel::SubstractToQuantity() {
@@ -143,6 +144,7 @@ void Panel::SubstractToQuantity() {
     if (m.currentQuantity < 0) m.currentQuantity = 0;
     if (quantity) quantity->setText(boardForm(m));
     if (quantityShadow) quantityShadow->setText(boardForm(m));
+    GameAsset::trackedMaterialChanged();
 }
 
 void Panel::AddToQuantity2() {
@@ -151,6 +153,7 @@ void Panel::AddToQuantity2() {
     m.currentQuantity = up(m.currentQuantity);
     if (m.currentQuantity >= m.maxQuantity) m.maxQuantity = m.currentQuantity;
     if (quantity) quantity->setText(std::to_string(m.currentQuantity));
+    GameAsset::trackedMaterialChanged();
 }
 
 void Panel::SubstractToQuantity2() {
@@ -159,6 +162,7 @@ void Panel::SubstractToQuantity2() {
     m.currentQuantity = down(m.currentQuantity);
     if (m.currentQuantity < 0) m.currentQuantity = 0;
     if (quantity) quantity->setText(std::to_string(m.currentQuantity));
+    GameAsset::trackedMaterialChanged();
 }
 
 void Panel::AddToMaxQuantity() {
@@ -167,6 +171,7 @@ void Panel::AddToMaxQuantity() {
     m.maxQuantity = up(m.maxQuantity);
     if (m.maxQuantity < m.currentQuantity) m.currentQuantity = m.maxQuantity;
     if (quantityMax) quantityMax->setText(std::to_string(m.maxQuantity));
+    GameAsset::trackedMaterialChanged();
 }
 
 void Panel::SubstractToMaxQuantity() {
@@ -175,6 +180,7 @@ void Panel::SubstractToMaxQuantity() {
     m.maxQuantity = down(m.maxQuantity);
     if (m.maxQuantity < 0) m.maxQuantity = 0;
     if (quantityMax) quantityMax->setText(std::to_string(m.maxQuantity));
+    GameAsset::trackedMaterialChanged();
 }
 
 void Panel::UpdateQuantity(std::int32_t q) {
@@ -182,12 +188,14 @@ void Panel::UpdateQuantity(std::int32_t q) {
     material->currentQuantity = q;
     if (quantity) quantity->setText(std::to_string(q));
     if (quantityShadow && quantity) quantityShadow->setText(quantity->text());
+    GameAsset::trackedMaterialChanged();
 }
 
 void Panel::UpdateMaxQuantity(std::int32_t q) {
     if (!material) return;
     material->maxQuantity = q;
     if (quantityMax) quantityMax->setText(std::to_string(q));
+    GameAsset::trackedMaterialChanged();
 }
 
 void Panel::DeletePanel() {

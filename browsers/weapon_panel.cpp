@@ -41,6 +41,7 @@ void WeaponPanel::ButtonClicked() {
         if (auto& p = ga->selectedPanel) {
             if (p->objectToAscend) p->objectToAscend->setPicture(gameWeapon->weaponImage);
             if (p->material) p->material->objectToAscend = gameWeapon->weaponImage;
+            GameAsset::trackedMaterialChanged();
         }
         ga->weaponPrefabIsToChangeObjectToAscend = false;
         if (MenuManager::i) MenuManager::i->LoadPanelEditMenu();

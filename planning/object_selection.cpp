@@ -104,6 +104,7 @@ void ObjectSelection::ClickedOnObjet() {
         if (auto& p = ga->selectedPanel) {
             if (p->objectToAscend) p->objectToAscend->setPicture(picture);
             if (p->material) p->material->objectToAscend = picture;
+            GameAsset::trackedMaterialChanged();
         }
         mm->LoadPanelEditMenu();
     } else if (is(current, mm->CharacterMenu)) {

@@ -2,6 +2,8 @@
 // stored lists that cannot be read.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "app/game_asset.h"
 #include "board/panel.h"
 #include "board/panel_constructor.h"
@@ -201,4 +203,31 @@ TEST(AppState, UnreadableStoredListIsKeptAsideAndTheAppStarts) {
         EXPECT_EQ(host.store.values["materialListSave.unreadable"], c.stored);
         EXPECT_FALSE(host.log.lines.empty());
     }
+}
+
+// A phone may kill a tab with no last event: a tap is stored by the frame after it.
+TEST(AppState, ATapIsStoredBeforeAnyPauseOrQuit) {
+    auto first = std::make_unique<NativeHost>();
+    NativeHost& host = *first;
+    host.launch();
+    host.track({firstMaterialWith(host, &GameMaterial::bossMaterial)});
+    auto stored = [&] {
+        auto list = host.app().store().getList(GameAsset::kTrackedListKey);
+        return list && !list->empty() ? (*list)[0]["currentQuantity"].get<int>() : -1;
+    };
+    EXPECT_EQ(stored(), 0);
+    host.tap("VerticalLayout/panel(Clone)/Counter/Plus");
+    host.tap("VerticalLayout/panel(Clone)/Counter/Plus");
+    EXPECT_EQ(stored(), 2);
+    host.tap("VerticalLayout/panel(Clone)/Counter/Minus");
+    EXPECT_EQ(stored(), 1);
+
+    // Killed: the run ends with no quit notification; a new one starts on the same storage.
+    auto values = host.store.values;
+    first.reset();
+    NativeHost after;
+    after.store.values = values;
+    after.launch();
+    ASSERT_EQ(GameAsset::i->savedMaterialList.size(), 1u);
+    EXPECT_EQ(GameAsset::i->savedMaterialList[0]->currentQuantity, 1);
 }
