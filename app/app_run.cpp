@@ -2,6 +2,7 @@
 
 #include "app/components.h"
 #include "app/game_asset.h"
+#include "app/plan_facts.h"
 #include "engine/screen_loader.h"
 #include "engine/ui.h"
 
@@ -52,7 +53,8 @@ AppRun::AppRun(engine::Platform platform, const std::string& dataDir) : dataDir_
     assets_.loadIndex(dataDir + "/pictures/index.json");
     assets_.loadIndex(dataDir + "/sounds/index.json");
     catalogue_ = Catalogue::load(dataDir + "/catalogue/catalogue.json", assets_);
-    plan_ = loadPlan(dataDir + "/catalogue/planning.json", catalogue_);
+    planData_ = loadPlan(dataDir + "/catalogue/planning.json", catalogue_);
+    plan_ = std::make_unique<planner::Plan>(planData_, planFacts(catalogue_));
     settings_ = Settings::load(dataDir + "/settings.json");
     store_ = std::make_unique<engine::SaveStore>(*platform.store, platform.log, platform.system);
     world_ = std::make_unique<engine::World>(platform);

@@ -11,6 +11,7 @@
 #include "engine/assets.h"
 #include "engine/save_store.h"
 #include "engine/world.h"
+#include "planner/plan.h"
 #include "planner/plan_data.h"
 
 class AppRun {
@@ -28,7 +29,9 @@ public:
     engine::SaveStore& store() { return *store_; }
     const engine::AssetLibrary& assets() const { return assets_; }
     const Catalogue& catalogue() const { return catalogue_; }
-    const planner::PlanData& plan() const { return plan_; }
+    const planner::PlanData& planData() const { return planData_; }
+    // The player's goals and inventory; changed only through its commands (see PlanKeeper).
+    planner::Plan& plan() { return *plan_; }
     const Settings& settings() const { return settings_; }
     const std::string& dataDir() const { return dataDir_; }
 
@@ -39,7 +42,8 @@ private:
     std::string dataDir_;
     engine::AssetLibrary assets_;
     Catalogue catalogue_;
-    planner::PlanData plan_;
+    planner::PlanData planData_;
+    std::unique_ptr<planner::Plan> plan_;
     Settings settings_;
     std::unique_ptr<engine::SaveStore> store_;
     std::unique_ptr<engine::World> world_;

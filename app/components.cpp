@@ -1,6 +1,7 @@
 #include "app/components.h"
 
 #include "app/game_asset.h"
+#include "app/plan_keeper.h"
 #include "board/panel.h"
 #include "board/confirm_dialog.h"
 #include "board/empty_hint.h"
@@ -30,6 +31,7 @@ void registerAllComponents() {
     engine::registerEngineTypes(r);
     // Application state
     r.add<GameAsset>();
+    r.add<PlanKeeper>();
     r.add<die>();
     // Board
     r.add<Panel>();

@@ -58,7 +58,7 @@ bool CatalogueFilter::passes(const engine::ScreenObject& card) const {
             auto p = card.get<MaterialPanel>();
             if (!p || !p->material) return true;
             if (int k = choice(kind)) {
-                auto* info = AppRun::current().plan().material(p->material->objectName);
+                auto* info = AppRun::current().planData().material(p->material->objectName);
                 if (!info || static_cast<int>(info->kind) != k - 1) return false;
             }
             if (wantStars && p->material->stars != wantStars) return false;

@@ -86,7 +86,7 @@ TEST_F(CatalogueFilters, TheSortStillOrdersWhatTheFilterKeepsAndRebuiltCardsAreF
     choose(f + "/Kind", 1);  // gems
     Names gems = visibleMaterials();
     ASSERT_EQ(gems.size(), 32u);
-    for (auto& n : gems) EXPECT_EQ(host.app().plan().material(n)->kind, planner::MaterialKind::Gem) << n;
+    for (auto& n : gems) EXPECT_EQ(host.app().planData().material(n)->kind, planner::MaterialKind::Gem) << n;
 
     // Sorted by name, the same gems show, in name order.
     host.require("SortMaterials").get<engine::Dropdown>()->setValue(1);

@@ -1,0 +1,138 @@
+#include "app/plan_keeper.h"
+
+#include "app/app_run.h"
+#include "app/game_asset.h"
+#include "planner/plan_store.h"
+
+PlanKeeper* PlanKeeper::i = nullptr;
+
+void PlanKeeper::describe(engine::TypeBuilder<PlanKeeper>&) {}
+
+void PlanKeeper::awake() {
+    if (i && i != this) {
+        world().destroy(object());
+        return;
+    }
+    i = this;
+}
+
+void PlanKeeper::onDestroy() {
+    if (i == this) i = nullptr;
+}
+
+const planner::Plan& PlanKeeper::plan() const { return AppRun::current().plan(); }
+
+void PlanKeeper::start() { read(); }
+
+namespace {
+
+void logProblems(engine::World& world, const char* what, const std::vector<std::string>& problems) {
+    for (auto& p : problems) world.log(std::string("Stored ") + what + ": " + p);
+}
+
+// Material key and count of each copy in the stored tracked list (the
+// picture id names the catalogue record: "material/<Key>").
+std::vector<std::pair<std::string, std::int64_t>> storedCopies(engine::SaveStore& store) {
+    std::vector<std::pair<std::string, std::int64_t>> out;
+    if (!store.hasKey(GameAsset::kTrackedListKey)) return out;
+    auto list = store.getList(GameAsset::kTrackedListKey);
+    if (!list) return out;
+    for (auto& m : *list) {
+        if (!m.is_object() || !m.contains("materialImage") || !m["materialImage"].is_string() || !m.contains("currentQuantity") ||
+            !m["currentQuantity"].is_number_integer())
+            continue;
+        auto id = m["materialImage"].get<std::string>();
+        if (id.rfind("material/", 0) != 0) continue;
+        out.emplace_back(id.substr(9), m["currentQuantity"].get<std::int64_t>());
+    }
+    return out;
+}
+
+}  // namespace
+
+void PlanKeeper::read() {
+    auto& run = AppRun::current();
+    auto& store = run.store();
+    std::vector<planner::Goal> goals;
+    std::map<std::string, std::int64_t> have;
+    if (store.hasKey(kGoalsKey)) {
+        if (auto text = store.getString(kGoalsKey)) {
+            auto r = planner::decodeGoals(*text, run.planData());
+            goals = std::move(r.value);
+            if (!r.problems.empty()) {
+                logProblems(world(), "goals", r.problems);
+                store.setAside(kGoalsKey, "some stored goals cannot be used");
+            }
+        }
+    }
+    bool migrate = !store.hasKey(kInventoryKey);
+    if (!migrate) {
+        if (auto text = store.getString(kInventoryKey)) {
+            auto r = planner::decodeInventory(*text, run.planData());
+            have = std::move(r.value);
+            if (!r.problems.empty()) {
+                logProblems(world(), "inventory", r.problems);
+                store.setAside(kInventoryKey, "some stored counts cannot be used");
+            }
+        }
+    } else {
+        for (auto& [key, count] : planner::inventoryFromCopies(storedCopies(store)))
+            if (run.planData().material(key)) have[key] = count;
+    }
+    run.plan().load(std::move(goals), std::move(have));
+    read_ = true;
+    // A board from before goals: its counts are stored as the inventory now, once.
+    if (migrate && !run.plan().inventory().empty()) inventoryChanged_ = true;
+}
+
+void PlanKeeper::store() {
+    if (!read_) return;  // nothing of this run's own to store yet
+    auto& run = AppRun::current();
+    if (goalsChanged_) {
+        goalsChanged_ = false;
+        run.store().setString(kGoalsKey, planner::encodeGoals(run.plan().goals()));
+    }
+    if (inventoryChanged_) {
+        inventoryChanged_ = false;
+        run.store().setString(kInventoryKey, planner::encodeInventory(run.plan().inventory()));
+    }
+}
+
+void PlanKeeper::update() { store(); }
+void PlanKeeper::onPause(bool pauseStatus) {
+    if (pauseStatus) store();
+}
+void PlanKeeper::onQuit() { store(); }
+
+planner::Result PlanKeeper::told(planner::Result r) {
+    if (!r.ok() || r.change.empty()) return r;
+    if (r.change.goals) goalsChanged_ = true;
+    else inventoryChanged_ = true;
+    auto listeners = listeners_;  // a listener may stop listening
+    for (auto& [owner, listener] : listeners) listener(r.change);
+    return r;
+}
+
+planner::Result PlanKeeper::addGoal(planner::Goal goal) { return told(AppRun::current().plan().addGoal(std::move(goal))); }
+planner::Result PlanKeeper::editGoal(const planner::Goal& goal) { return told(AppRun::current().plan().editGoal(goal)); }
+planner::Result PlanKeeper::removeGoal(planner::GoalId id) { return told(AppRun::current().plan().removeGoal(id)); }
+planner::Result PlanKeeper::restoreGoal(const planner::Goal& goal, std::size_t position) {
+    return told(AppRun::current().plan().restoreGoal(goal, position));
+}
+planner::Result PlanKeeper::moveGoal(planner::GoalId id, std::size_t position) {
+    return told(AppRun::current().plan().moveGoal(id, position));
+}
+planner::Result PlanKeeper::setHave(const std::string& material, std::int64_t count) {
+    return told(AppRun::current().plan().setHave(material, count));
+}
+planner::Result PlanKeeper::craft(const std::string& material, std::int64_t count) {
+    return told(AppRun::current().plan().craft(material, count));
+}
+
+void PlanKeeper::listen(const engine::Component& owner, Listener listener) {
+    listeners_.emplace_back(&owner, std::move(listener));
+}
+
+void PlanKeeper::stopListening(const engine::Component& owner) {
+    std::erase_if(listeners_, [&](auto& l) { return l.first == &owner; });
+}

@@ -1,0 +1,55 @@
+// Keeps the player's plan (goals and inventory) across runs and is the one
+// way the screens change it: each command goes to the plan, the change is
+// told to the listeners, and what changed is stored at the end of the frame.
+// At start it reads the stored plan, keeping aside whatever it cannot use;
+// on the first start after goals came, a board tracked before them gives the
+// inventory its counts.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "engine/ui.h"
+#include "planner/plan.h"
+
+class PlanKeeper : public engine::Behaviour<PlanKeeper> {
+public:
+    static constexpr const char* kTypeName = "PlanKeeper";
+    static void describe(engine::TypeBuilder<PlanKeeper>& t);
+    static PlanKeeper* i;
+
+    static constexpr const char* kGoalsKey = "planGoals";
+    static constexpr const char* kInventoryKey = "planInventory";
+
+    void awake() override;
+    void start() override;
+    void update() override;
+    void onPause(bool pauseStatus) override;
+    void onQuit() override;
+    void onDestroy() override;
+
+    const planner::Plan& plan() const;
+
+    // ---- commands ----
+    planner::Result addGoal(planner::Goal goal);
+    planner::Result editGoal(const planner::Goal& goal);
+    planner::Result removeGoal(planner::GoalId id);
+    planner::Result restoreGoal(const planner::Goal& goal, std::size_t position);
+    planner::Result moveGoal(planner::GoalId id, std::size_t position);
+    planner::Result setHave(const std::string& material, std::int64_t count);
+    planner::Result craft(const std::string& material, std::int64_t count);
+
+    // Hears every change until the owner is destroyed or stops listening.
+    using Listener = std::function<void(const planner::Change&)>;
+    void listen(const engine::Component& owner, Listener listener);
+    void stopListening(const engine::Component& owner);
+
+private:
+    planner::Result told(planner::Result r);
+    void read();
+    void store();
+    bool read_ = false;
+    bool goalsChanged_ = false;
+    bool inventoryChanged_ = false;
+    std::vector<std::pair<const engine::Component*, Listener>> listeners_;
+};

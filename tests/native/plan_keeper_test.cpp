@@ -1,0 +1,120 @@
+// The plan across runs: stored by the frame after a change, read back at
+// start, what cannot be used kept aside, and an earlier board's counts taken
+// into the inventory once.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/app_run.h"
+#include "app/game_asset.h"
+#include "app/plan_keeper.h"
+#include "hosts/native/native_host.h"
+#include "planner/plan_store.h"
+
+namespace {
+
+using planner::GoalKind;
+
+const std::string kFixture = std::string(FP_SOURCE_DIR) + "/tests/native/fixtures/board-1.5.txt";
+
+// Ends a run as a killed tab ends: no pause, no quit; the storage stays.
+std::map<std::string, std::string> kill(std::unique_ptr<NativeHost>& host) {
+    auto values = host->store.values;
+    host.reset();
+    return values;
+}
+
+std::unique_ptr<NativeHost> launchOn(const std::map<std::string, std::string>& values) {
+    auto host = std::make_unique<NativeHost>();
+    host->store.values = values;
+    host->launch();
+    return host;
+}
+
+const planner::Plan& plan() { return PlanKeeper::i->plan(); }
+
+}  // namespace
+
+TEST(PlanKeeper, GoalsAndCountsAreStoredByTheFrameAfterAChange) {
+    auto host = launchOn({});
+    ASSERT_NE(PlanKeeper::i, nullptr);
+    std::vector<planner::Change> heard;
+    auto& keeper = *PlanKeeper::i;
+    keeper.listen(*PlanKeeper::i, [&](const planner::Change& c) { heard.push_back(c); });
+
+    auto goal = planner::defaultGoal(host->app().planData(), GoalKind::Character, "HuTao");
+    goal.portrait = "character/HuTao";
+    ASSERT_TRUE(keeper.addGoal(goal).ok());
+    ASSERT_TRUE(keeper.setHave("JuvenileJade", 12).ok());
+    EXPECT_FALSE(keeper.setHave("JuvenileJade", -3).ok());
+    ASSERT_EQ(heard.size(), 2u) << "a refused command tells nobody";
+    EXPECT_TRUE(heard[0].goals);
+    EXPECT_EQ(heard[1].materials, std::vector<std::string>{"JuvenileJade"});
+    host->frame();
+
+    host = launchOn(kill(host));
+    ASSERT_EQ(plan().goals().size(), 1u);
+    EXPECT_EQ(plan().goals()[0].subject, "HuTao");
+    EXPECT_EQ(plan().goals()[0].portrait, "character/HuTao");
+    EXPECT_EQ(plan().have("JuvenileJade"), 12);
+    EXPECT_FALSE(host->store.values.count("planGoals.unreadable"));
+}
+
+TEST(PlanKeeper, AnEarlierBoardGivesTheInventoryItsCountsOnce) {
+    auto host = launchOn({{"materialListSave", engine::readFile(kFixture)}});
+    // The fixture's copies: Juvenile Jade 1, Agnidus Agate Gemstone 8, ... Dvalin's Sigh 50.
+    EXPECT_EQ(plan().have("JuvenileJade"), 1);
+    EXPECT_EQ(plan().have("AgnidusAgateGemstone"), 8);
+    EXPECT_EQ(plan().have("DvalinsSigh"), 50);
+    EXPECT_EQ(plan().inventory().size(), 8u);
+    EXPECT_EQ(GameAsset::i->savedMaterialList.size(), 8u) << "the panels stay, tracked by hand";
+    host->frame();
+    ASSERT_TRUE(host->store.values.count("planInventory"));
+
+    // Taken once: later starts read the stored inventory, not the board.
+    auto values = kill(host);
+    values["planInventory"] = "s:" + planner::encodeInventory({{"JuvenileJade", 30}});
+    host = launchOn(values);
+    EXPECT_EQ(plan().have("JuvenileJade"), 30);
+    EXPECT_EQ(plan().have("DvalinsSigh"), 0);
+
+    // Two copies of one material: the larger count.
+    auto two = engine::readFile(kFixture);
+    auto list = engine::Json::parse(two.substr(2));
+    list.push_back(list[0]);
+    list.back()["currentQuantity"] = 40;
+    host.reset();
+    host = launchOn({{"materialListSave", "l:" + list.dump()}});
+    EXPECT_EQ(plan().have("JuvenileJade"), 40);
+}
+
+TEST(PlanKeeper, WhatCannotBeUsedIsKeptAsideAndTheRestLoads) {
+    const std::string goodGoal = R"({"id":4,"kind":"weapon","subject":"StaffOfHoma","level":1,"phase":0,"targetLevel":90,"targetPhase":6})";
+    struct Case {
+        const char* what;
+        std::string key, stored;
+        std::size_t goals, counts;
+    };
+    const Case cases[] = {
+        {"goals cut short", "planGoals", "s:{\"format\":1,\"goals\":[" + goodGoal, 0, 0},
+        {"one goal of an unknown character", "planGoals",
+         "s:{\"format\":1,\"goals\":[" + goodGoal + R"(,{"id":5,"kind":"character","subject":"Newcomer","level":1,"phase":0,"targetLevel":90,"targetPhase":6}]})", 1, 0},
+        {"goals of a newer format", "planGoals", "s:{\"format\":7,\"goals\":[]}", 0, 0},
+        {"not text at all", "planGoals", "i:12", 0, 0},
+        {"a count that is not one", "planInventory", R"(s:{"format":1,"have":{"JuvenileJade":3,"SilkFlower":"many"}})", 0, 1},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto host = launchOn({{c.key, c.stored}});
+        EXPECT_EQ(plan().goals().size(), c.goals);
+        EXPECT_EQ(plan().inventory().size(), c.counts);
+        ASSERT_TRUE(host->store.values.count(c.key + ".unreadable"));
+        EXPECT_EQ(host->store.values[c.key + ".unreadable"], c.stored);
+        // Storing again leaves the copy kept aside as it was.
+        ASSERT_TRUE(PlanKeeper::i->setHave("Qingxin", 2).ok());
+        ASSERT_TRUE(PlanKeeper::i->addGoal(planner::defaultGoal(host->app().planData(), GoalKind::Character, "Xiao")).ok());
+        host->frame();
+        EXPECT_EQ(host->store.values[c.key + ".unreadable"], c.stored);
+        EXPECT_FALSE(host->log.lines.empty());
+    }
+}
