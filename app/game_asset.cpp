@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/app_run.h"
+#include "app/plan_keeper.h"
 #include "board/open_panel.h"
 #include "board/panel.h"
 #include "board/panel_constructor.h"
@@ -173,6 +174,13 @@ bool GameAsset::loadTrackedList() {
     }
     // Keep the whole stored list aside so that the next save loses nothing.
     if (damaged) store.setAside(kTrackedListKey, "some stored materials cannot be read");
+    // The inventory holds each material's one count (read before this list).
+    if (PlanKeeper::i)
+        for (auto& copy : savedMaterialList) {
+            auto key = materialKey(*copy);
+            if (key.empty()) continue;
+            copy->currentQuantity = static_cast<std::int32_t>(PlanKeeper::i->plan().have(key));
+        }
     return true;
 }
 
@@ -180,6 +188,25 @@ void GameAsset::saveTrackedList() {
     engine::Json list = engine::Json::array();
     for (auto& m : savedMaterialList) list.push_back(encodeMaterial(*m));
     AppRun::current().store().setList(kTrackedListKey, list);
+}
+
+std::string GameAsset::materialKey(const GameMaterial& copy) {
+    if (!copy.materialImage) return {};
+    const std::string& id = copy.materialImage->id;
+    return id.rfind("material/", 0) == 0 ? id.substr(9) : std::string();
+}
+
+void GameAsset::shareCount(const GameMaterial& changed) {
+    const std::string key = materialKey(changed);
+    if (key.empty()) return;
+    for (auto& copy : savedMaterialList) {
+        if (!copy || copy.get() == &changed || materialKey(*copy) != key) continue;
+        copy->currentQuantity = changed.currentQuantity;
+        if (copy->currentQuantity > copy->maxQuantity) copy->maxQuantity = copy->currentQuantity;
+        for (auto& p : panelList)
+            if (p && p->material == copy && p->object()) p->GenerateQuantity();
+    }
+    if (PlanKeeper::i) PlanKeeper::i->setHave(key, changed.currentQuantity);
 }
 
 void GameAsset::update() {

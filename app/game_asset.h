@@ -78,10 +78,17 @@ public:
 
     // A tracked material changed (a count, its goal): the list is saved at the
     // end of this frame's update, so that a tab killed right after a tap keeps it.
+    // A changed count is the material's one inventory count: every copy of the
+    // same material shows it (need follows have) and the plan keeps it.
     void markChanged() { changed_ = true; }
-    static void trackedMaterialChanged() {
-        if (i) i->markChanged();
+    static void trackedMaterialChanged(const GameMaterial* countOf = nullptr) {
+        if (!i) return;
+        i->markChanged();
+        if (countOf) i->shareCount(*countOf);
     }
+    void shareCount(const GameMaterial& changed);
+    // The catalogue key of a tracked copy (its picture names the record); empty when none.
+    static std::string materialKey(const GameMaterial& copy);
 
     void CheckNumberPanelCreated();
     // Forgets every tracked material, stores the empty lists and rebuilds the board.

@@ -4,6 +4,7 @@
 
 #include "app/app_run.h"
 #include "app/game_asset.h"
+#include "app/plan_keeper.h"
 #include "board/star_colors.h"
 
 void Panel::describe(engine::TypeBuilder<Panel>& t) {
@@ -76,8 +77,11 @@ void Panel::GenerateQuantity() {
 
 void Panel::GenerateQuantityForced() {
     if (!material) return;
-    material->currentQuantity = 0;
-    material->maxQuantity = 1;
+    // A new panel starts from the material's one inventory count.
+    auto key = GameAsset::materialKey(*material);
+    auto have = PlanKeeper::i && !key.empty() ? PlanKeeper::i->plan().have(key) : 0;
+    material->currentQuantity = static_cast<std::int32_t>(have);
+    material->maxQuantity = std::max<std::int32_t>(1, material->currentQuantity);
     GenerateQuantity();
 }
 
@@ -134,7 +138,7 @@ void Panel::AddToQuantity() {
     if (m.currentQuantity >= m.maxQuantity) m.maxQuantity = m.currentQuantity;
     if (quantity) quantity->setText(boardForm(m));
     if (quantityShadow) quantityShadow->setText(boardForm(m));
-    GameAsset::trackedMaterialChanged();
+    GameAsset::trackedMaterialChanged(material.get());
 }
 
 void Panel::SubstractToQuantity() {
@@ -144,7 +148,7 @@ void Panel::SubstractToQuantity() {
     if (m.currentQuantity < 0) m.currentQuantity = 0;
     if (quantity) quantity->setText(boardForm(m));
     if (quantityShadow) quantityShadow->setText(boardForm(m));
-    GameAsset::trackedMaterialChanged();
+    GameAsset::trackedMaterialChanged(material.get());
 }
 
 void Panel::AddToQuantity2() {
@@ -153,7 +157,7 @@ void Panel::AddToQuantity2() {
     m.currentQuantity = up(m.currentQuantity);
     if (m.currentQuantity >= m.maxQuantity) m.maxQuantity = m.currentQuantity;
     if (quantity) quantity->setText(std::to_string(m.currentQuantity));
-    GameAsset::trackedMaterialChanged();
+    GameAsset::trackedMaterialChanged(material.get());
 }
 
 void Panel::SubstractToQuantity2() {
@@ -162,7 +166,7 @@ void Panel::SubstractToQuantity2() {
     m.currentQuantity = down(m.currentQuantity);
     if (m.currentQuantity < 0) m.currentQuantity = 0;
     if (quantity) quantity->setText(std::to_string(m.currentQuantity));
-    GameAsset::trackedMaterialChanged();
+    GameAsset::trackedMaterialChanged(material.get());
 }
 
 void Panel::AddToMaxQuantity() {
@@ -171,7 +175,7 @@ void Panel::AddToMaxQuantity() {
     m.maxQuantity = up(m.maxQuantity);
     if (m.maxQuantity < m.currentQuantity) m.currentQuantity = m.maxQuantity;
     if (quantityMax) quantityMax->setText(std::to_string(m.maxQuantity));
-    GameAsset::trackedMaterialChanged();
+    GameAsset::trackedMaterialChanged(material.get());
 }
 
 void Panel::SubstractToMaxQuantity() {
@@ -180,7 +184,7 @@ void Panel::SubstractToMaxQuantity() {
     m.maxQuantity = down(m.maxQuantity);
     if (m.maxQuantity < 0) m.maxQuantity = 0;
     if (quantityMax) quantityMax->setText(std::to_string(m.maxQuantity));
-    GameAsset::trackedMaterialChanged();
+    GameAsset::trackedMaterialChanged(material.get());
 }
 
 void Panel::UpdateQuantity(std::int32_t q) {
@@ -188,14 +192,14 @@ void Panel::UpdateQuantity(std::int32_t q) {
     material->currentQuantity = q;
     if (quantity) quantity->setText(std::to_string(q));
     if (quantityShadow && quantity) quantityShadow->setText(quantity->text());
-    GameAsset::trackedMaterialChanged();
+    GameAsset::trackedMaterialChanged(material.get());
 }
 
 void Panel::UpdateMaxQuantity(std::int32_t q) {
     if (!material) return;
     material->maxQuantity = q;
     if (quantityMax) quantityMax->setText(std::to_string(q));
-    GameAsset::trackedMaterialChanged();
+    GameAsset::trackedMaterialChanged(material.get());
 }
 
 void Panel::DeletePanel() {

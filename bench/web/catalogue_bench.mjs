@@ -14,21 +14,11 @@
 //   node bench/web/catalogue_bench.mjs [--site DIR] [--runs N] [--json FILE]
 import { existsSync, readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
 import { serve } from '../../scripts/serve.mjs';
 import { launchChromium } from '../../tests/browser/chromium.mjs';
+import { JSON_OUT, PHONE, SITE, median, option, repo, table } from './common.mjs';
 
-const here = path.dirname(fileURLToPath(import.meta.url));
-const repo = path.resolve(here, '../..');
-
-function option(name, fallback) {
-  const i = process.argv.indexOf(`--${name}`);
-  return i > 0 && i + 1 < process.argv.length ? process.argv[i + 1] : fallback;
-}
-const SITE = path.resolve(option('site', process.env.FP_SITE || path.join(repo, 'build/web/site')));
 const RUNS = Math.max(1, Number(option('runs', 5)));
-const JSON_OUT = option('json', null);
-const PHONE = { width: 390, height: 844 };
 const TIMEOUT = 60000;
 const SPEEDS = [{ name: 'normal CPU speed', rate: 1 }, { name: 'CPU slowed 4x', rate: 4 }];
 const SCREENS = [
@@ -234,12 +224,6 @@ async function visit(browser, url, rate, catalogue) {
 }
 
 // ---- statistics and the report ----
-function median(values) {
-  const v = values.filter(Number.isFinite).sort((a, b) => a - b);
-  if (!v.length) return NaN;
-  const m = v.length >> 1;
-  return v.length % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
-}
 const num = (x) => (x >= 100 ? x.toFixed(0) : x >= 10 ? x.toFixed(1) : x.toFixed(2));
 const ms = (x) => (Number.isFinite(x) ? num(x) : 'n/a');
 const task = (x) => (!Number.isFinite(x) ? 'n/a' : x < 50 ? '<50' : num(x));
@@ -256,15 +240,6 @@ function markAnimated(visits) {
     const typical = median(rows.filter((r) => r.steps < ANIMATED_STEPS).map((r) => r.all));
     for (const r of rows) r.animated = r.steps >= ANIMATED_STEPS || (Number.isFinite(typical) && r.all > 4 * typical && r.all - typical > 500);
   }
-}
-
-function table(title, head, rows) {
-  const widths = head.map((h, i) => Math.max(h.length, ...rows.map((r) => String(r[i]).length)));
-  const line = (cells) => '| ' + cells.map((c, i) => String(c).padEnd(widths[i])).join(' | ') + ' |';
-  console.log(`\n${title}`);
-  console.log(line(head));
-  console.log('|' + widths.map((w) => '-'.repeat(w + 2)).join('|') + '|');
-  for (const r of rows) console.log(line(r));
 }
 
 function report(results) {

@@ -13,24 +13,14 @@
 import { mkdtempSync, readdirSync, readFileSync, rmSync, symlinkSync, statSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
 import zlib from 'node:zlib';
 import { serve } from '../../scripts/serve.mjs';
 import { storedBoard, tracked } from '../../tests/browser/board-fixtures.mjs';
 import { launchChromium } from '../../tests/browser/chromium.mjs';
+import { JSON_OUT, PHONE, SITE, median, option, repo, table } from './common.mjs';
 
-const here = path.dirname(fileURLToPath(import.meta.url));
-const repo = path.resolve(here, '../..');
-
-function option(name, fallback) {
-  const i = process.argv.indexOf(`--${name}`);
-  return i > 0 && i + 1 < process.argv.length ? process.argv[i + 1] : fallback;
-}
-const SITE = path.resolve(option('site', process.env.FP_SITE || path.join(repo, 'build/web/site')));
 const RUNS = Math.max(1, Number(option('runs', 7)));
 const SIZES = option('sizes', '10,100,200,1000,10000').split(',').map(Number);
-const JSON_OUT = option('json', null);
-const PHONE = { width: 390, height: 844 };
 const START_SIZE = 200;  // the start-up target's board
 const REBUILDS = 3;      // rebuilds per page: the first, then repeats
 const IDLE_MS = 5000;    // idle frames are counted over this long
@@ -66,27 +56,12 @@ function board(n) {
 }
 
 // ---- statistics and formatting ----
-function median(values) {
-  const v = values.filter((x) => Number.isFinite(x)).sort((a, b) => a - b);
-  if (!v.length) return NaN;
-  const m = v.length >> 1;
-  return v.length % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
-}
 const ms = (x) => (Number.isFinite(x) ? (x >= 100 ? x.toFixed(0) : x >= 10 ? x.toFixed(1) : x.toFixed(2)) + ' ms' : 'n/a');
 const us = (x) => (Number.isFinite(x) ? (x * 1000).toFixed(0) + ' µs' : 'n/a');
 const mb = (bytes) => (Number.isFinite(bytes) ? (bytes / (1024 * 1024)).toFixed(1) + ' MB' : 'n/a');
 const kb = (bytes) => (Number.isFinite(bytes) ? (bytes / 1024).toFixed(1) + ' KB' : 'n/a');
 const ratio = (a, b) => (Number.isFinite(a) && Number.isFinite(b) && b > 0 ? (a / b).toFixed(2) + '×' : 'n/a');
 const verdict = (ok) => (ok === null ? '' : ok ? 'met' : 'MISSED');
-
-function table(title, head, rows) {
-  const widths = head.map((h, i) => Math.max(h.length, ...rows.map((r) => String(r[i]).length)));
-  const line = (cells) => '| ' + cells.map((c, i) => String(c).padEnd(widths[i])).join(' | ') + ' |';
-  console.log(`\n${title}`);
-  console.log(line(head));
-  console.log('|' + widths.map((w) => '-'.repeat(w + 2)).join('|') + '|');
-  for (const r of rows) console.log(line(r));
-}
 
 // ---- in-page instrumentation (runs before the page's own scripts) ----
 // Wraps requestAnimationFrame to time each frame callback, and notes when the

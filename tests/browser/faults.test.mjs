@@ -69,13 +69,22 @@ function afterTaps(m) {
 }
 
 // In every page of the test: fpTapNext taps plus on the next panel of the
-// rotation, and each save point (the page hidden, the page left) notes the
-// taps made so far; both in sessionStorage and in the same task as the tap or
-// the save, so the counts survive a reload exactly. While 'fp-killed' is set,
-// leaving runs none of the app's handlers (the page turning hidden as it
-// unloads, pagehide): a killed tab, no save on leaving.
+// rotation, and each save point (the app's next frame, the page hidden, the
+// page left) notes the taps made so far; both in sessionStorage and in the
+// same task as the tap or the save, so the counts survive a reload exactly.
+// While 'fp-killed' is set, leaving runs none of the app's handlers (the page
+// turning hidden as it unloads, pagehide): a killed tab, no save on leaving.
 const tapHooks = () => {
   const taps = () => sessionStorage.getItem('fp-taps') || '0';
+  // The app's frame (its callback is named tick) stores every tap this page made before it.
+  let tappedHere = false;
+  const raf = window.requestAnimationFrame.bind(window);
+  window.requestAnimationFrame = (callback) =>
+    raf((now) => {
+      const before = taps();
+      callback(now);
+      if (callback.name === 'tick' && tappedHere) sessionStorage.setItem('fp-saved', before);
+    });
   let ownEvent = false;
   const onLeaving = (e) => {
     if (ownEvent) return;
@@ -90,6 +99,7 @@ const tapHooks = () => {
       (p) => p.querySelector('[data-name="MaterialName"]').textContent === names[done % names.length],
     );
     panel.querySelector('[data-name="Plus"]').click();
+    tappedHere = true;
     sessionStorage.setItem('fp-taps', String(done + 1));
   };
   window.fpSetHidden = (hidden) => {
@@ -179,7 +189,7 @@ test('reloads and kills while the app saves leave the list last saved, never an 
     const made = await sessionCount(app.page, 'fp-taps');
     assert.equal(m, await sessionCount(app.page, 'fp-saved'), `${label}: the list of the last save point`);
     if (kind === 'killed') {
-      // Plus taps are saved at the next save point; a killed page loses those made since the last one.
+      // Plus taps are saved by the app's next frame; a killed page loses only those made after its last frame.
       figures.lostToKills += made - m;
       await app.page.evaluate((m) => sessionStorage.setItem('fp-taps', String(m)), m);
     } else {

@@ -197,16 +197,26 @@ TEST_F(BoardBuild, EmptyAndSingleSelections) {
     EXPECT_EQ(ga().nbPanelCreated, 2);
 }
 
-TEST_F(BoardBuild, TrackingATrackedMaterialAgainGivesAnIndependentCopy) {
+// One count per material: a second copy has its own need and goal but shows
+// the material's one inventory count, and + or - on either changes both.
+TEST_F(BoardBuild, TrackingATrackedMaterialAgainGivesACopyThatSharesItsCount) {
     track({"CallaLily"});
+    ga().panelList[0]->material->maxQuantity = 5;
     track({"CallaLily"});
     ASSERT_EQ(ga().panelList.size(), 2u);
     auto older = ga().panelList[0], newer = ga().panelList[1];
     EXPECT_NE(older->material, newer->material);
     host.tap(*newer->object()->findChild("Counter")->findChild("Plus"));
-    EXPECT_EQ(newer->quantity->text(), "1 / 1");
-    EXPECT_EQ(older->material->currentQuantity, 0);
-    EXPECT_EQ(older->quantity->text(), "0 / 1");
+    host.tap(*newer->object()->findChild("Counter")->findChild("Plus"));
+    EXPECT_EQ(newer->quantity->text(), "2 / 2");
+    EXPECT_EQ(older->quantity->text(), "2 / 5");
+    host.tap(*older->object()->findChild("Counter")->findChild("Minus"));
+    EXPECT_EQ(newer->quantity->text(), "1 / 2");
+    EXPECT_EQ(older->quantity->text(), "1 / 5");
+    EXPECT_EQ(host.app().plan().have("CallaLily"), 1);
+    // A third copy starts from the count.
+    track({"CallaLily"});
+    EXPECT_EQ(ga().panelList.at(2)->quantity->text(), "1 / 1");
 }
 
 TEST_F(BoardBuild, TrackingWithoutAGoalShowsTheEditPicture) {
