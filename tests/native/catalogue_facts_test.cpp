@@ -92,14 +92,14 @@ Keys weaponUses(const Json& wp, const Json& costs) {
 TEST(CatalogueFacts, CountsMatchTheFacts) {
     auto& f = w().facts["meta"]["counts"];
     auto& c = w().catalogue;
-    struct Row { const char* what; std::size_t shipped, planned; const char* factKey; std::size_t expected; };
-    for (auto r : {Row{"characters", c.characters.size(), w().plan.characters.size(), "characters", 122},
-                   Row{"weapons", c.weapons.size(), w().plan.weapons.size(), "weapons", 234},
-                   Row{"materials", c.materials.size(), w().plan.materials.size(), "materials", 467},
-                   Row{"monsters", c.monsters.size(), c.monsters.size(), "monsters", 304}}) {
-        EXPECT_EQ(r.shipped, r.expected) << r.what;
-        EXPECT_EQ(r.planned, r.expected) << r.what;
-        EXPECT_EQ(f[r.factKey].get<std::size_t>(), r.expected) << r.what;
+    struct Row { const char* what; std::size_t shipped, planned, listed; };
+    for (auto r : {Row{"characters", c.characters.size(), w().plan.characters.size(), w().facts["characters"].size()},
+                   Row{"weapons", c.weapons.size(), w().plan.weapons.size(), w().facts["weapons"].size()},
+                   Row{"materials", c.materials.size(), w().plan.materials.size(), w().facts["materials"].size()},
+                   Row{"monsters", c.monsters.size(), c.monsters.size(), w().facts["monsters"].size()}}) {
+        EXPECT_EQ(r.shipped, f[r.what].get<std::size_t>()) << r.what;
+        EXPECT_EQ(r.planned, r.shipped) << r.what;
+        EXPECT_EQ(r.listed, r.shipped) << r.what;
     }
 }
 

@@ -89,10 +89,12 @@ TEST(CatalogueRecords, EnumerationTexts) {
 
 TEST(CatalogueShipped, HoldsTheWholeScope) {
     auto& c = shipped().catalogue;
-    EXPECT_EQ(c.characters.size(), 122u);
-    EXPECT_EQ(c.weapons.size(), 234u);
-    EXPECT_EQ(c.materials.size(), 467u);
-    EXPECT_EQ(c.monsters.size(), 304u);
+    // Everything of the first catalogue is still there (stored boards name it); the
+    // exact counts of the current facts are checked against the fact files.
+    EXPECT_GE(c.characters.size(), 34u + 88u);
+    EXPECT_GE(c.weapons.size(), 234u);
+    EXPECT_GE(c.materials.size(), 467u);
+    EXPECT_GE(c.monsters.size(), 304u);
     EXPECT_EQ(GameMaterial::characterIdentifier(static_cast<GameMaterial::Character>(34)), c.characters[34]->characterName);
     std::set<int> weaponStars;
     for (auto& w : c.weapons) weaponStars.insert(w->stars);
