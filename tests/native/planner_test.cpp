@@ -316,7 +316,8 @@ TEST(PlannerToday, ListsWhatCanBeFarmedTodayForTheGoals) {
     EXPECT_EQ(tuesday.front(), book) << "the day's domain first";
     EXPECT_EQ(sorted({tuesday[1], tuesday[2], tuesday[3]}), bosses);
     EXPECT_EQ(tuesday.back(), common);
-    EXPECT_EQ(std::count(names(0).begin(), names(0).end(), book), 0) << "no book on a Monday";
+    auto monday = names(0);
+    EXPECT_EQ(std::count(monday.begin(), monday.end(), book), 0) << "no book on a Monday";
     EXPECT_EQ(planner::today(plan, 1).back().missing, 3 + 15 + 6);
     plan.setHave(common, 20);
     EXPECT_EQ(planner::today(plan, 1).back().missing, 4);
