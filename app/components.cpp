@@ -17,6 +17,8 @@
 #include "browsers/material_panel.h"
 #include "browsers/weapon_panel.h"
 #include "engine/ui.h"
+#include "goals/goal_editor.h"
+#include "goals/goal_list.h"
 #include "navigation/menu_manager.h"
 #include "navigation/view_behaviours.h"
 #include "notices/notices.h"
@@ -70,6 +72,12 @@ void registerAllComponents() {
     r.add<MaterialMenu>();
     r.add<ChangeOrder>();
     r.add<CatalogueFilter>();
+    // Goals
+    r.add<GoalEditor>();
+    r.add<GoalStepper>();
+    r.add<GoalList>();
+    r.add<GoalCard>();
+    r.add<GoalMaterialRow>();
     // Sound
     r.add<Sound>();
     r.add<SoundSwitch>();

@@ -39,7 +39,7 @@ public:
     planner::Result setHave(const std::string& material, std::int64_t count);
     planner::Result craft(const std::string& material, std::int64_t count);
 
-    // Hears every change until the owner is destroyed or stops listening.
+    // Hears every change until the owner stops listening (in its onDestroy at the latest).
     using Listener = std::function<void(const planner::Change&)>;
     void listen(const engine::Component& owner, Listener listener);
     void stopListening(const engine::Component& owner);

@@ -2,6 +2,7 @@
 
 #include "app/game_asset.h"
 #include "board/open_panel.h"
+#include "goals/goal_list.h"
 #include "planning/object_selection.h"
 
 MenuManager* MenuManager::i = nullptr;
@@ -19,6 +20,9 @@ void MenuManager::describe(engine::TypeBuilder<MenuManager>& t) {
         .field("CharacterInfoMenu", &MenuManager::CharacterInfoMenu)
         .field("TutoMenu", &MenuManager::TutoMenu)
         .field("DisclaimerMenu", &MenuManager::DisclaimerMenu)
+        .field("GoalEditMenu", &MenuManager::GoalEditMenu)
+        .field("GoalsMenu", &MenuManager::GoalsMenu)
+        .field("GoalEditReturn", &MenuManager::GoalEditReturn)
         .op("LoadDefaultMenu", &MenuManager::LoadDefaultMenu)
         .op("LoadSelectionMenu", &MenuManager::LoadSelectionMenu)
         .op("LoadMaterialMenu", &MenuManager::LoadMaterialMenu)
@@ -31,6 +35,8 @@ void MenuManager::describe(engine::TypeBuilder<MenuManager>& t) {
         .op("LoadCharacterInfoMenu", &MenuManager::LoadCharacterInfoMenu)
         .op("LoadPanelEditMenu", &MenuManager::LoadPanelEditMenu)
         .op("LoadDisclaimerMenu", &MenuManager::LoadDisclaimerMenu)
+        .op("LoadGoalEditMenu", &MenuManager::LoadGoalEditMenu)
+        .op("LoadGoalsMenu", &MenuManager::LoadGoalsMenu)
         .op("CloseTutoMenu", &MenuManager::CloseTutoMenu)
         .op("CloseDisclaimerMenu", &MenuManager::CloseDisclaimerMenu)
         .op("BackFromMenu", &MenuManager::BackFromMenu)
@@ -68,7 +74,7 @@ void clearSelection() {
 void MenuManager::DisableAllMenu() {
     show(CurrentMenu, false);
     for (auto* m : {&DefaultMenu, &SelectionMenu, &WeaponSelectionMenu, &WeaponInfoMenu, &MaterialMenu, &CharacterMenu,
-                    &CharacterSelectionMenu, &PanelEditMenu, &CharacterInfoMenu})
+                    &CharacterSelectionMenu, &PanelEditMenu, &CharacterInfoMenu, &GoalEditMenu, &GoalsMenu})
         show(*m, false);
 }
 
@@ -180,13 +186,37 @@ void MenuManager::LoadDisclaimerMenu() {
     DisablePanelButton();
 }
 
+void MenuManager::LoadGoalEditMenu() {
+    if (CurrentMenu != GoalEditMenu) GoalEditReturn = CurrentMenu;
+    immediateSwitch(GoalEditMenu);
+    DisablePanelButton();
+}
+
+void MenuManager::LoadGoalsMenu() {
+    immediateSwitch(GoalsMenu);
+    DisablePanelButton();
+}
+
 void MenuManager::CloseTutoMenu() { show(TutoMenu, false); }
 
 void MenuManager::CloseDisclaimerMenu() { show(DisclaimerMenu, false); }
 
 void MenuManager::BackFromMenu() {
-    clearSelection();
     const ObjRef& m = CurrentMenu;
+    // The goal screens keep the selection of the screen the editor came from.
+    if (m && m == GoalEditMenu) {
+        auto to = GoalEditReturn ? GoalEditReturn : SelectionMenu;
+        GoalEditReturn = nullptr;
+        immediateSwitch(to);
+        DisablePanelButton();
+        return;
+    }
+    if (m && m == GoalsMenu) {
+        auto list = GoalsMenu->get<GoalList>();
+        if (!list || !list->back()) LoadSelectionMenu();
+        return;
+    }
+    clearSelection();
     if (m && m == WeaponInfoMenu) LoadWeaponSelectionMenu();
     else if (m && m == SelectionMenu) LoadDefaultMenu();
     else if (m && (m == MaterialMenu || m == WeaponSelectionMenu || m == CharacterSelectionMenu)) LoadSelectionMenu();

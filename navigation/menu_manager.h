@@ -26,6 +26,9 @@ public:
     ObjRef CharacterInfoMenu;
     ObjRef TutoMenu;
     ObjRef DisclaimerMenu;
+    ObjRef GoalEditMenu;
+    ObjRef GoalsMenu;
+    ObjRef GoalEditReturn;  // the menu the goal editor was opened from
 
     // A delayed switch shows its menu on the next frame: the list it opens has
     // built its first screenful in the tap's frame, so the screen appears whole.
@@ -48,6 +51,8 @@ public:
     void LoadCharacterInfoMenu();
     void LoadPanelEditMenu();
     void LoadDisclaimerMenu();
+    void LoadGoalEditMenu();
+    void LoadGoalsMenu();
     void CloseTutoMenu();
     void CloseDisclaimerMenu();
     void BackFromMenu();

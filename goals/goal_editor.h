@@ -1,0 +1,79 @@
+// The goal editor: one goal of a character or a weapon, from its current
+// level, phase and talents to the targets, checked as the player changes it.
+// It adds the goal to the plan, or saves an existing one in place.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/ui.h"
+#include "planner/goals.h"
+
+class GoalEditor;
+
+// One number of the goal being edited, with − / + and, where it has one, a
+// field to type it. `value` names it: level, phase, targetLevel, targetPhase,
+// talent0..2, targetTalent0..2.
+class GoalStepper : public engine::Behaviour<GoalStepper> {
+public:
+    static constexpr const char* kTypeName = "GoalStepper";
+    static void describe(engine::TypeBuilder<GoalStepper>& t);
+
+    std::shared_ptr<GoalEditor> editor;
+    std::string value;
+    std::shared_ptr<engine::Text> display;
+    std::shared_ptr<engine::InputField> input;
+
+    void Minus();
+    void Plus();
+    void Typed();  // the input field's text, digits only
+    void show(std::int32_t v);
+};
+
+class GoalEditor : public engine::Behaviour<GoalEditor> {
+public:
+    static constexpr const char* kTypeName = "GoalEditor";
+    static void describe(engine::TypeBuilder<GoalEditor>& t);
+
+    std::shared_ptr<engine::Image> portrait;
+    std::shared_ptr<engine::Text> subjectName;
+    std::shared_ptr<engine::Text> title;
+    std::shared_ptr<engine::ScreenObject> talents;  // hidden for weapons
+    std::shared_ptr<engine::Text> problem;          // why it cannot be planned
+    std::shared_ptr<engine::Text> summary;          // what it needs
+    std::shared_ptr<engine::Button> commit;
+    std::shared_ptr<engine::Text> commitLabel;
+
+    // From the character or weapon information screens: a new goal with its defaults.
+    void OpenForCharacter();
+    void OpenForWeapon();
+    // An existing goal, saved in place.
+    void openGoal(planner::GoalId id);
+    // Adds or saves the goal, then shows the goals.
+    void Commit();
+
+    const planner::Goal& goal() const { return goal_; }
+    bool editing() const { return editing_; }
+
+    // Steppers' access to the numbers: the slot `value` names, and its range.
+    std::int32_t* slot(const std::string& value);
+    std::pair<std::int32_t, std::int32_t> range(const std::string& value) const;
+    void changed();                          // a number changed: check again, redraw
+    void refuse(const std::string& message); // a typed number was not used
+
+private:
+    void open(planner::Goal goal, bool editing);
+    void redraw();
+    planner::Goal goal_;
+    planner::Goal limits_;  // the subject's default: the highest level and phase
+    bool editing_ = false;
+    std::optional<std::string> refused_;
+};
+
+// "5,377,500"
+std::string groupedNumber(std::int64_t n);
+// What a valid goal needs, in one line: the count of materials, the mora of
+// ascension, talents and EXP, and the EXP items ("707 materials · 7,050,030 mora · 418 Hero's Wit, …").
+std::string needsSummary(const planner::Needs& needs);

@@ -1,0 +1,92 @@
+// Writes the goal editor, the goals list and a goal's materials at two phone
+// sizes into docs/screens/. Run after building the web host:
+//   node tests/browser/goal-screenshots.mjs
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { byName, openApp } from './helper.mjs';
+import { dismissed } from './board-fixtures.mjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const out = (name) => path.resolve(here, '../../docs/screens', name);
+const SIZES = [
+  { width: 390, height: 844 },
+  { width: 360, height: 740 },
+];
+const quiet = { ...dismissed, nbPanelCreatedKey: 'i:1' };
+
+const character = (id, subject, extra = {}) => ({
+  id, kind: 'character', subject, level: 1, phase: 0, targetLevel: 90, targetPhase: 6,
+  talents: [1, 1, 1], targetTalents: [10, 10, 10], portrait: `character/${subject}`, skipped: [], ...extra,
+});
+const goals = [
+  character(1, 'KaedeharaKazuha'),
+  character(2, 'HuTao', { level: 80, phase: 5, talents: [6, 6, 6], targetTalents: [9, 10, 10] }),
+  { id: 3, kind: 'weapon', subject: 'AmosBow', level: 1, phase: 0, targetLevel: 90, targetPhase: 6, portrait: 'weapon/AmosBow', skipped: [] },
+];
+const planned = {
+  ...quiet,
+  planGoals: 's:' + JSON.stringify({ format: 1, goals }),
+  planInventory: 's:' + JSON.stringify({ format: 1, have: { MarionetteCore: 12, SeaGanoderma: 80, VayudaTurquoiseSliver: 1 } }),
+};
+
+async function shot(size, name, storage, run) {
+  const app = await openApp(null, { viewport: size, storage, date: '2026-12-22T10:00:00', seed: 4 });
+  await run(app);
+  await app.frames(5);
+  await app.page.waitForTimeout(300);
+  await app.screenshot(out(`${name}-${size.width}.png`));
+  await app.close();
+}
+
+async function openGoals(app) {
+  await app.tap('AddButton');
+  await app.tap('OpenGoals');
+  await app.waitShown('GoalsMenu');
+}
+
+const screens = {
+  'goal-editor': [quiet, async (app) => {
+    await app.tap('AddButton');
+    await app.tap('PlanCharacter');
+    await app.waitShown('CharacterSelectionMenu');
+    await app.page.locator(`${byName('CharacterSelectionFilters')} ${byName('Search')}`).fill('kaedehara');
+    await app.frames(5);
+    await app.tapCard('CharacterLayoutSelection', 'Kaedehara Kazuha');
+    await app.tap('ConfirmCharacter');
+    await app.waitShown('CharacterInfoMenu');
+    await app.tap('SetCharacterGoal');
+    await app.waitShown('GoalEditMenu');
+  }],
+  'goal-editor-invalid': [quiet, async (app) => {
+    await screens['goal-editor'][1](app);
+    await app.page.locator(`${byName('TargetPhase')} ${byName('Minus')}`).tap();
+  }],
+  'goal-info': [quiet, async (app) => {
+    await app.tap('AddButton');
+    await app.tap('PlanCharacter');
+    await app.waitShown('CharacterSelectionMenu');
+    await app.tapCard('CharacterLayoutSelection', 'Amber');
+    await app.tap('ConfirmCharacter');
+    await app.waitShown('CharacterInfoMenu');
+  }],
+  'goal-list': [planned, openGoals],
+  'goal-list-empty': [quiet, openGoals],
+  'goal-undo': [planned, async (app) => {
+    await openGoals(app);
+    await app.page.locator(`${byName('GoalCard(Clone)')} ${byName('Remove')}`).nth(1).tap();
+    await app.frames(2);
+    await app.page.locator(`${byName('RemoveGoalConfirm')} ${byName('Confirm')}`).tap();
+  }],
+  'goal-confirm': [planned, async (app) => {
+    await openGoals(app);
+    await app.page.locator(`${byName('GoalCard(Clone)')} ${byName('Remove')}`).nth(1).tap();
+  }],
+  'goal-detail': [planned, async (app) => {
+    await openGoals(app);
+    await app.page.locator(`${byName('GoalCard(Clone)')} ${byName('Open')}`).first().tap();
+    await app.waitShown('GoalDetail');
+  }],
+};
+
+for (const size of SIZES) for (const [name, [storage, run]] of Object.entries(screens)) await shot(size, name, storage, run);
+process.exit(0);

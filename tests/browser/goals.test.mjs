@@ -1,0 +1,66 @@
+// Goals in a real browser: a character's goal set from its information screen
+// in a few taps, listed with what it still misses, a count raised in its
+// detail, and all of it kept across a reload.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { byName, openApp } from './helper.mjs';
+import { dismissed } from './board-fixtures.mjs';
+
+const quiet = { ...dismissed, nbPanelCreatedKey: 'i:1' };
+const ROWS = `${byName('GoalDetailList')} > ${byName('GoalMaterialRow(Clone)')}`;
+const CARDS = `${byName('GoalListLayout')} > ${byName('GoalCard(Clone)')}`;
+
+async function openGoals(app) {
+  await app.tap('AddButton');
+  await app.tap('OpenGoals');
+  await app.waitShown('GoalsMenu');
+}
+
+test('a player sets a character goal, counts a material and finds both after a reload', async (t) => {
+  const app = await openApp(t, { storage: quiet, seed: 7 });
+  await app.tap('AddButton');
+  await app.tap('PlanCharacter');
+  await app.waitShown('CharacterSelectionMenu');
+  await app.tapCard('CharacterLayoutSelection', 'Amber');
+  await app.tap('ConfirmCharacter');
+  await app.waitShown('CharacterInfoMenu');
+  await app.tap('SetCharacterGoal');
+  await app.waitShown('GoalEditMenu');
+  assert.equal(await app.text('SubjectName'), 'Amber');
+  assert.match(await app.text('Summary'), /^[\d,]+ materials · [\d,]+ mora · /);
+  // A typed level that is not a number is refused and the stored one shows again.
+  const level = app.page.locator(`${byName('LevelRow')} ${byName('Level')} ${byName('Input')}`);
+  await level.fill('2x');
+  await level.press('Enter');
+  await app.frames(2);
+  assert.equal(await app.text('Problem'), 'Type a number with digits only.');
+  assert.equal(await level.inputValue(), '1');
+  await app.tap('CommitGoal');
+  await app.waitShown('GoalsMenu');
+
+  const card = app.page.locator(CARDS);
+  assert.equal(await card.count(), 1);
+  assert.equal(await card.locator(byName('Name')).textContent(), 'Amber');
+  assert.equal(await card.locator(byName('Levels')).first().textContent(), 'Lv 1 → 90 · phase 0 → 6');
+  const missing = Number((await card.locator(byName('Progress')).textContent()).match(/^(\d+) materials still missing$/)[1]);
+
+  await card.locator(byName('Open')).tap();
+  await app.waitShown('GoalDetail');
+  const rows = app.page.locator(ROWS);
+  assert.equal(await rows.count(), missing, 'with nothing counted, every material of the goal is missing');
+  const first = rows.first();
+  const name = await first.locator(byName('Name')).textContent();
+  await first.locator(byName('Plus')).tap();
+  await app.frames(2);
+  assert.equal(await first.locator(`${byName('Have')} ${byName('Value')}`).textContent(), '1');
+  assert.match(await first.locator(byName('Got')).textContent(), /^1 \/ [\d,]+$/);
+
+  await app.reload();
+  await openGoals(app);
+  assert.equal(await app.page.locator(CARDS).count(), 1);
+  await app.page.locator(CARDS).locator(byName('Open')).tap();
+  await app.waitShown('GoalDetail');
+  const kept = app.page.locator(ROWS).filter({ has: app.page.locator(`${byName('Name')}:text-is(${JSON.stringify(name)})`) });
+  assert.equal(await kept.locator(`${byName('Have')} ${byName('Value')}`).textContent(), '1');
+  assert.deepEqual(app.errors, []);
+});
