@@ -19,6 +19,7 @@
 #include "engine/ui.h"
 #include "goals/goal_editor.h"
 #include "goals/goal_list.h"
+#include "goals/material_plan_view.h"
 #include "navigation/menu_manager.h"
 #include "navigation/view_behaviours.h"
 #include "notices/notices.h"
@@ -78,6 +79,7 @@ void registerAllComponents() {
     r.add<GoalList>();
     r.add<GoalCard>();
     r.add<GoalMaterialRow>();
+    r.add<MaterialPlanView>();
     // Sound
     r.add<Sound>();
     r.add<SoundSwitch>();

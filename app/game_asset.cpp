@@ -92,7 +92,28 @@ const GameAsset::ObjRef& GameAsset::dayLayoutScroll(int d) const {
 
 void GameAsset::awake() { engine::claimInstance(i, *this); }
 
-void GameAsset::onDestroy() { engine::releaseInstance(i, *this); }
+void GameAsset::onDestroy() {
+    if (PlanKeeper::i) PlanKeeper::i->stopListening(*this);
+    engine::releaseInstance(i, *this);
+}
+
+// A count changed in the plan (crafting, a goal's list): the copies of those
+// materials on the board show it.
+void GameAsset::adoptCounts(const std::vector<std::string>& materials) {
+    if (!PlanKeeper::i) return;
+    for (auto& copy : savedMaterialList) {
+        if (!copy) continue;
+        auto key = materialKey(*copy);
+        if (key.empty() || std::find(materials.begin(), materials.end(), key) == materials.end()) continue;
+        auto have = static_cast<std::int32_t>(PlanKeeper::i->plan().have(key));
+        if (copy->currentQuantity == have) continue;
+        copy->currentQuantity = have;
+        if (copy->currentQuantity > copy->maxQuantity) copy->maxQuantity = copy->currentQuantity;
+        changed_ = true;
+        for (auto& p : panelList)
+            if (p && p->material == copy && p->object()) p->GenerateQuantity();
+    }
+}
 
 namespace {
 // Stable ascending sort that replaces the list.
@@ -105,6 +126,7 @@ void sortBy(std::vector<std::shared_ptr<T>>& list, Less less) {
 }  // namespace
 
 void GameAsset::start() {
+    if (PlanKeeper::i) PlanKeeper::i->listen(*this, [this](const planner::Change& c) { adoptCounts(c.materials); });
     weaponPrefabIsToChangeObjectToAscend = false;
     selectedForSelectionWeapon = true;
     selectedForSelectionCharacter = true;

@@ -87,6 +87,7 @@ public:
         if (countOf) i->shareCount(*countOf);
     }
     void shareCount(const GameMaterial& changed);
+    void adoptCounts(const std::vector<std::string>& materials);
     // The catalogue key of a tracked copy (its picture names the record); empty when none.
     static std::string materialKey(const GameMaterial& copy);
 

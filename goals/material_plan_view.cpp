@@ -1,0 +1,104 @@
+#include "goals/material_plan_view.h"
+
+#include <algorithm>
+
+#include "app/app_run.h"
+#include "app/game_asset.h"
+#include "app/plan_keeper.h"
+#include "board/info_view.h"
+#include "board/panel.h"
+#include "goals/goal_editor.h"
+
+void MaterialPlanView::describe(engine::TypeBuilder<MaterialPlanView>& t) {
+    t.field("panel", &MaterialPlanView::panel)
+        .field("adjustQuantity", &MaterialPlanView::adjustQuantity)
+        .field("content", &MaterialPlanView::content)
+        .field("summary", &MaterialPlanView::summary)
+        .field("shares", &MaterialPlanView::shares)
+        .field("craft", &MaterialPlanView::craft)
+        .field("craftLabel", &MaterialPlanView::craftLabel)
+        .op("Craft", &MaterialPlanView::Craft)
+        .op("Refresh", &MaterialPlanView::Refresh);
+}
+
+void MaterialPlanView::onEnable() {
+    if (PlanKeeper::i) PlanKeeper::i->listen(*this, [this](const planner::Change&) { Refresh(); });
+    Refresh();
+}
+
+void MaterialPlanView::onDisable() {
+    if (PlanKeeper::i) PlanKeeper::i->stopListening(*this);
+}
+
+void MaterialPlanView::onDestroy() { onDisable(); }
+
+std::string MaterialPlanView::key() const {
+    return panel && panel->material ? GameAsset::materialKey(*panel->material) : std::string();
+}
+
+namespace {
+std::string subjectName(const planner::Goal& g) {
+    auto& cat = AppRun::current().catalogue();
+    if (g.kind == planner::GoalKind::Character) {
+        auto c = cat.character(g.subject);
+        return c ? c->displayName : g.subject;
+    }
+    auto w = cat.weapon(g.subject);
+    return w ? w->weaponName : g.subject;
+}
+}  // namespace
+
+std::int64_t MaterialPlanView::craftCount() const {
+    if (!PlanKeeper::i) return 0;
+    auto k = key();
+    auto& plan = PlanKeeper::i->plan();
+    auto facts = plan.facts().find(k);
+    if (facts == plan.facts().end() || facts->second.craftedFrom.empty() || facts->second.craftCount <= 0) return 0;
+    auto all = plan.materials();
+    auto it = all.find(k);
+    std::int64_t lacking = it == all.end() ? 0 : std::max<std::int64_t>(0, it->second.need - it->second.have);
+    return std::min(lacking, plan.have(facts->second.craftedFrom) / facts->second.craftCount);
+}
+
+void MaterialPlanView::Refresh() {
+    if (!PlanKeeper::i || !content) return;
+    auto k = key();
+    auto& plan = PlanKeeper::i->plan();
+    auto all = plan.materials();
+    auto it = all.find(k);
+    bool needed = !k.empty() && it != all.end() && it->second.need > 0;
+    if (content->activeSelf() != needed) content->setActive(needed);
+    if (!needed) return;
+    auto& m = it->second;
+    std::string line = "Your goals need " + groupedNumber(m.need) + " \u00B7 you have " + groupedNumber(m.have);
+    if (m.crafted > 0) line += " \u00B7 " + groupedNumber(m.crafted) + " to craft";
+    line += m.missing > 0 ? " \u00B7 " + groupedNumber(m.missing) + " still missing" : " \u00B7 enough";
+    if (summary) summary->setText(line);
+    std::string perGoal;
+    for (auto& s : m.shares) {
+        auto* g = plan.goal(s.goal);
+        if (!g) continue;
+        if (!perGoal.empty()) perGoal += "\n";
+        perGoal += subjectName(*g) + ": " + groupedNumber(s.got) + " / " + groupedNumber(s.need);
+    }
+    if (shares) shares->setText(perGoal);
+    std::int64_t n = craftCount();
+    if (craft && craft->activeSelf() != (n > 0)) craft->setActive(n > 0);
+    if (n > 0 && craftLabel) {
+        auto& f = plan.facts().at(k);
+        auto from = AppRun::current().catalogue().material(f.craftedFrom);
+        craftLabel->setText("Craft " + groupedNumber(n) + " from " + groupedNumber(n * f.craftCount) + " " +
+                            (from ? from->materialName : f.craftedFrom) + " (" + groupedNumber(n * f.craftMora) + " mora)");
+    }
+}
+
+void MaterialPlanView::Craft() {
+    std::int64_t n = craftCount();
+    if (!PlanKeeper::i || n <= 0) return;
+    auto result = PlanKeeper::i->craft(key(), n);
+    if (!result.ok()) {
+        if (summary) summary->setText(*result.refused);
+        return;
+    }
+    if (adjustQuantity) adjustQuantity->UpdateQuantities();
+}

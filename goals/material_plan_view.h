@@ -1,0 +1,38 @@
+// The material view's part of the plan: what the goals need of the material,
+// the one count, what each goal gets by priority, and crafting it from the
+// tier below in one tap. Hidden when no goal needs the material.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/ui.h"
+
+class Panel;
+class AdjustQuantity;
+
+class MaterialPlanView : public engine::Behaviour<MaterialPlanView> {
+public:
+    static constexpr const char* kTypeName = "MaterialPlanView";
+    static void describe(engine::TypeBuilder<MaterialPlanView>& t);
+
+    std::shared_ptr<Panel> panel;  // the material shown
+    std::shared_ptr<AdjustQuantity> adjustQuantity;
+    std::shared_ptr<engine::ScreenObject> content;  // shown when a goal needs the material
+    std::shared_ptr<engine::Text> summary;
+    std::shared_ptr<engine::Text> shares;
+    std::shared_ptr<engine::ScreenObject> craft;
+    std::shared_ptr<engine::Text> craftLabel;
+
+    void onEnable() override;
+    void onDisable() override;
+    void onDestroy() override;
+
+    // Crafts as many as the tier below allows, up to what is still missing.
+    void Craft();
+    void Refresh();
+
+private:
+    std::string key() const;
+    std::int64_t craftCount() const;
+};
