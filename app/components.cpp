@@ -1,6 +1,7 @@
 #include "app/components.h"
 
 #include "app/game_asset.h"
+#include "app/game_day.h"
 #include "app/plan_keeper.h"
 #include "board/panel.h"
 #include "board/confirm_dialog.h"
@@ -19,6 +20,7 @@
 #include "engine/ui.h"
 #include "goals/goal_editor.h"
 #include "goals/goal_list.h"
+#include "goals/today_section.h"
 #include "goals/material_plan_view.h"
 #include "navigation/menu_manager.h"
 #include "navigation/view_behaviours.h"
@@ -35,6 +37,8 @@ void registerAllComponents() {
     // Application state
     r.add<GameAsset>();
     r.add<PlanKeeper>();
+    r.add<GameDay>();
+    r.add<DayRolloverChoice>();
     r.add<die>();
     // Board
     r.add<Panel>();
@@ -77,6 +81,8 @@ void registerAllComponents() {
     r.add<GoalEditor>();
     r.add<GoalStepper>();
     r.add<GoalList>();
+    r.add<TodayRow>();
+    r.add<TodaySection>();
     r.add<GoalCard>();
     r.add<GoalMaterialRow>();
     r.add<MaterialPlanView>();

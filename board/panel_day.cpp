@@ -1,5 +1,7 @@
 #include "board/panel_day.h"
 
+#include "app/game_day.h"
+
 #include <array>
 #include <string_view>
 
@@ -23,9 +25,8 @@ int PanelDay::dayNumber(const std::string& name) {
 void PanelDay::update() {
     int number = dayNumber(day);
     if (number < 0) return;
-    const engine::Clock* clock = world().platform().clock;
-    if (!clock) return;
-    if (clock->today().dayOfWeek == number) TurnToGreen();
+    if (!GameDay::i) return;
+    if ((GameDay::i->weekday() + 1) % 7 == number) TurnToGreen();  // game weekdays start on Monday
     else TurnToWhite();
 }
 

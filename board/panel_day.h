@@ -1,4 +1,5 @@
-// The weekday lists' headers: green on today's weekday, pale teal otherwise;
+// The weekday lists' headers: green on today's game weekday (the day turns at
+// 04:00, see GameDay), pale teal otherwise;
 // and two companions of the weekday sections.
 #pragma once
 

@@ -38,6 +38,8 @@ public:
     virtual ~Clock() = default;
     virtual LocalDate today() const = 0;   // local calendar date
     virtual double realSeconds() const = 0;  // monotonic real time
+    virtual std::int64_t unixSeconds() const = 0;      // the current time
+    virtual std::int32_t utcOffsetMinutes() const = 0;  // the device's offset from UTC now
 };
 
 class Log {

@@ -78,11 +78,44 @@ std::vector<std::string> FileStore::keys() const {
     return out;
 }
 
-void ManualClock::setDate(int year, int month, int day) {
-    // Sakamoto's method: 0 = Sunday.
-    static const int t[] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
-    int y = month < 3 ? year - 1 : year;
-    date = {year, month, day, (y + y / 4 - y / 100 + y / 400 + t[month - 1] + day) % 7};
+namespace {
+
+// Days since 1970-01-01 of a civil date (Howard Hinnant's algorithm).
+std::int64_t daysFromCivil(int year, int month, int day) {
+    std::int64_t y = month <= 2 ? year - 1 : year;
+    std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+    std::int64_t yoe = y - era * 400;
+    std::int64_t doy = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+engine::LocalDate civilFromDays(std::int64_t z) {
+    z += 719468;
+    std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    std::int64_t doe = z - era * 146097;
+    std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    std::int64_t mp = (5 * doy + 2) / 153;
+    int day = int(doy - (153 * mp + 2) / 5 + 1);
+    int month = int(mp < 10 ? mp + 3 : mp - 9);
+    int year = int(yoe + era * 400 + (month <= 2 ? 1 : 0));
+    std::int64_t dow = ((z - 719468) % 7 + 7 + 4) % 7;  // 1970-01-01 was a Thursday
+    return {year, month, day, int(dow)};
+}
+
+std::int64_t floorDiv(std::int64_t a, std::int64_t b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); }
+
+}  // namespace
+
+void ManualClock::setDate(int year, int month, int day, int hour, int minute, int second) {
+    std::int64_t local = daysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second;
+    setUnix(local - std::int64_t(offsetMinutes) * 60);
+}
+
+void ManualClock::setUnix(std::int64_t unixSeconds) {
+    unix = unixSeconds;
+    date = civilFromDays(floorDiv(unix + std::int64_t(offsetMinutes) * 60, 86400));
 }
 
 engine::LocalDate SystemClock::today() const {
@@ -90,6 +123,13 @@ engine::LocalDate SystemClock::today() const {
     std::tm local{};
     localtime_r(&now, &local);
     return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_wday};
+}
+std::int64_t SystemClock::unixSeconds() const { return std::int64_t(std::time(nullptr)); }
+std::int32_t SystemClock::utcOffsetMinutes() const {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return std::int32_t(local.tm_gmtoff / 60);
 }
 double SystemClock::realSeconds() const {
     using namespace std::chrono;

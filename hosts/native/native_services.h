@@ -39,13 +39,21 @@ private:
     std::map<std::string, std::string> values_;
 };
 
-// A clock the test sets: a local date and a real-time counter.
+// A clock the test sets: the current time, the device's UTC offset, the local
+// date they give and a real-time counter.
 class ManualClock : public engine::Clock {
 public:
     engine::LocalDate today() const override { return date; }
     double realSeconds() const override { return seconds; }
-    void setDate(int year, int month, int day);  // computes the day of week
+    std::int64_t unixSeconds() const override { return unix; }
+    std::int32_t utcOffsetMinutes() const override { return offsetMinutes; }
+    // Local date and time at the current offset; sets the time and the day of week.
+    void setDate(int year, int month, int day, int hour = 12, int minute = 0, int second = 0);
+    // The time as Unix seconds; the local date follows.
+    void setUnix(std::int64_t unixSeconds);
     engine::LocalDate date{2021, 1, 20, 3};
+    std::int64_t unix = 1611144000;  // 2021-01-20 12:00 at offset 0
+    std::int32_t offsetMinutes = 0;
     double seconds = 0;
 };
 
@@ -53,6 +61,8 @@ class SystemClock : public engine::Clock {
 public:
     engine::LocalDate today() const override;
     double realSeconds() const override;
+    std::int64_t unixSeconds() const override;
+    std::int32_t utcOffsetMinutes() const override;
 };
 
 class MemoryLog : public engine::Log {

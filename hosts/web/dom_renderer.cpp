@@ -749,6 +749,11 @@ void DomRenderer::freeTree(std::uint32_t h) {
     --live_;
 }
 
+void DomRenderer::typedIntoField(std::uint32_t handle, const std::string& text) {
+    if (handle == 0 || handle >= nodes_.size() || !object(handle)) return;
+    control(nodes_[handle]).value = text;
+}
+
 void DomRenderer::applyMeasured(std::uint32_t handle, float left, float top, float width, float height) {
     ScreenObject* obj = object(handle);
     if (!obj) return;

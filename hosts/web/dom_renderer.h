@@ -60,6 +60,9 @@ public:
     // A measured border box relative to the parent object's element: left,
     // top (downwards), width and height in CSS pixels.
     void applyMeasured(std::uint32_t handle, float left, float top, float width, float height);
+    // The text the player typed is in the page's field already: a later change
+    // of the model's text back to what was last written is written again.
+    void typedIntoField(std::uint32_t handle, const std::string& text);
 
     std::size_t liveElements() const { return live_; }
     std::size_t pooledSubtrees() const;

@@ -154,7 +154,10 @@ EMSCRIPTEN_KEEPALIVE void fp_tap(std::uint32_t handle) {
 EMSCRIPTEN_KEEPALIVE void fp_input(std::uint32_t handle, const char* text) {
     auto* obj = host()->object(handle);
     if (!obj) return;
-    if (auto field = obj->get<engine::InputField>()) guarded("input", [&] { field->setText(text); });
+    if (auto field = obj->get<engine::InputField>()) guarded("input", [&] {
+        if (auto& r = host()->renderer) r->typedIntoField(handle, text);
+        field->setText(text);
+    });
 }
 
 EMSCRIPTEN_KEEPALIVE void fp_focus(std::uint32_t handle) {

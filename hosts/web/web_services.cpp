@@ -47,6 +47,10 @@ EM_JS(void, fp_js_today, (int* out), {
 
 EM_JS(double, fp_js_now, (), { return Module.fpServices.now(); });
 
+EM_JS(double, fp_js_unix_seconds, (), { return Module.fpServices.unixSeconds(); });
+
+EM_JS(int, fp_js_utc_offset, (), { return Module.fpServices.utcOffsetMinutes(); });
+
 EM_JS(double, fp_js_random, (), { return Module.fpServices.random(); });
 
 EM_JS(int, fp_js_compare, (const char* a, const char* b), {
@@ -104,6 +108,10 @@ engine::LocalDate BrowserClock::today() const {
 }
 
 double BrowserClock::realSeconds() const { return fp_js_now(); }
+
+std::int64_t BrowserClock::unixSeconds() const { return std::int64_t(std::floor(fp_js_unix_seconds())); }
+
+std::int32_t BrowserClock::utcOffsetMinutes() const { return fp_js_utc_offset(); }
 
 void ConsoleLog::line(const std::string& text) { fp_js_call1("log", text.c_str()); }
 

@@ -19,11 +19,13 @@ public:
     std::vector<std::string> keys() const override;
 };
 
-// The local date from Date; real time from performance.now().
+// The local date, the time and the UTC offset from Date; real time from performance.now().
 class BrowserClock : public engine::Clock {
 public:
     engine::LocalDate today() const override;
     double realSeconds() const override;
+    std::int64_t unixSeconds() const override;      // Date.now()
+    std::int32_t utcOffsetMinutes() const override;  // -getTimezoneOffset()
 };
 
 class ConsoleLog : public engine::Log {

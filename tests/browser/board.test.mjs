@@ -89,15 +89,15 @@ test('plus and minus taps change the numbers, and they survive a reload', async 
   app.assertNoErrors();
 });
 
-test("today's weekday header is green and the highlight moves at local midnight", async (t) => {
+test("today's weekday header is green and the highlight moves when the day turns at 04:00", async (t) => {
   const app = await openApp(t, {
-    date: '2021-01-20T23:59:58', // a Wednesday, local time
+    date: '2021-01-21T03:59:58', // a Thursday, local time: still Wednesday's game day
     storage: storedBoard([tracked('TeachingsOfBallad'), tracked('TeachingsOfFreedom')]),
   });
   assert.equal(await headerColour(app, 'Wednesday'), GREEN);
   for (const day of ['Monday', 'Thursday', 'Saturday', 'Sunday']) assert.equal(await headerColour(app, day), TEAL, day);
 
-  await app.page.clock.setFixedTime(new Date('2021-01-21T00:00:01'));
+  await app.page.clock.setFixedTime(new Date('2021-01-21T04:00:01'));
   await app.frames(2);
   assert.equal(await headerColour(app, 'Thursday'), GREEN);
   assert.equal(await headerColour(app, 'Wednesday'), TEAL);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/game_asset.h"
+#include "app/game_day.h"
 #include "board/panel_day.h"
 #include "board/scroll_aids.h"
 #include "hosts/native/native_host.h"
@@ -52,14 +53,25 @@ TEST_F(BoardAids, TodaysHeaderIsGreenAndTheOthersPaleTeal) {
     }
     EXPECT_EQ(host.text("WednesdayHeader/DayText"), "Wednesday");
 
-    // The highlight follows the local date in the next frame.
-    host.clock.setDate(2021, 1, 21);
+    // The highlight follows the game day, which turns at 04:00, in the next frame.
+    host.clock.setDate(2021, 1, 21, 3, 59, 59);
+    host.frame();
+    EXPECT_EQ(greenDays(), "Wednesday") << "local midnight is not the turn";
+    host.clock.setDate(2021, 1, 21, 4, 0, 0);
     host.frame();
     EXPECT_EQ(greenDays(), "Thursday");
     EXPECT_EQ(colour("Wednesday"), kTeal);
     host.clock.setDate(2021, 1, 24);
     host.frame();
     EXPECT_EQ(greenDays(), "Sunday");
+
+    // At a fixed offset: 22:00 on a UTC device is 06:00 Monday at UTC+8.
+    host.clock.setDate(2021, 1, 24, 22, 0);
+    host.frame();
+    EXPECT_EQ(greenDays(), "Sunday");
+    GameDay::i->setFixedOffset(8 * 60);
+    host.frame();
+    EXPECT_EQ(greenDays(), "Monday");
 }
 
 TEST_F(BoardAids, OnlyExactDayNamesAreColoured) {

@@ -202,6 +202,12 @@ export function createServices({ record, root, toastLayer }) {
     now() {
       return performance.now() / 1000;
     },
+    unixSeconds() {
+      return Date.now() / 1000;
+    },
+    utcOffsetMinutes() {
+      return -new Date().getTimezoneOffset();
+    },
     log(line) {
       record.log.push(line);
       console.info(line);

@@ -689,4 +689,25 @@ TEST_F(DomRendererTest, ElementKindsFollowTheComponents) {
     EXPECT_TRUE(page.roots[0]->children[2]->pressed);
 }
 
+// A refused entry: the player typed into the page's field, the model took the
+// text and then put the stored one back; the field must show the stored one.
+TEST_F(DomRendererTest, AFieldShowsTheModelsTextAgainAfterARefusedEntry) {
+    ScreenObject* root = make("Canvas", nullptr);
+    ScreenObject* obj = make("Level", root);
+    auto field = obj->add<engine::InputField>();
+    field->setText("1");
+    frame();
+    El* input = page.roots[0]->children[0];
+    ASSERT_EQ(input->value, "1");
+    std::uint32_t h = renderer.handleOf(obj->id());
+
+    input->value = "2x";  // what the page's field holds now
+    renderer.typedIntoField(h, "2x");
+    field->setText("2x");
+    EXPECT_FALSE(frame()) << "the page has that text already";
+    field->setText("1");  // refused: the stored value again
+    EXPECT_TRUE(frame());
+    EXPECT_EQ(input->value, "1");
+}
+
 }  // namespace

@@ -1,0 +1,94 @@
+#include "app/game_day.h"
+
+#include "app/app_run.h"
+#include "planner/plan.h"
+
+GameDay* GameDay::i = nullptr;
+
+void GameDay::describe(engine::TypeBuilder<GameDay>&) {}
+
+void GameDay::awake() {
+    if (i && i != this) {
+        world().destroy(object());
+        return;
+    }
+    i = this;
+    read();
+}
+
+void GameDay::onDestroy() {
+    if (i == this) i = nullptr;
+}
+
+void GameDay::read() {
+    auto& store = AppRun::current().store();
+    fixed_.reset();
+    if (!store.hasKey(kRolloverKey)) return;
+    // An unreadable value comes back as INT32_MIN, already set aside by the store
+    // (setting it aside again keeps the one copy); INT32_MIN itself is out of range.
+    std::int32_t minutes = store.getInt(kRolloverKey, INT32_MIN);
+    if (minutes % 60 != 0 || minutes < kMinHours * 60 || minutes > kMaxHours * 60) {
+        store.setAside(kRolloverKey, "not an offset from UTC in whole hours between -12 and +14");
+        return;
+    }
+    fixed_ = minutes;
+}
+
+void GameDay::setFixedOffset(std::optional<std::int32_t> minutes) {
+    if (minutes == fixed_) return;
+    fixed_ = minutes;
+    auto& store = AppRun::current().store();
+    if (minutes) store.setInt(kRolloverKey, *minutes);
+    else store.deleteKey(kRolloverKey);
+    readFrame_ = 0;
+    weekday_ = -1;
+}
+
+void GameDay::update() { weekday(); }
+
+int GameDay::weekday() {
+    std::uint64_t frame = world().frame() + 1;  // 0 stays "never read"
+    if (weekday_ >= 0 && readFrame_ == frame) return weekday_;
+    const engine::Clock* clock = world().platform().clock;
+    if (!clock) return weekday_ < 0 ? 0 : weekday_;
+    weekday_ = planner::gameWeekday(clock->unixSeconds(), fixed_ ? *fixed_ : clock->utcOffsetMinutes());
+    readFrame_ = frame;
+    return weekday_;
+}
+
+std::vector<std::string> GameDay::choices() {
+    std::vector<std::string> out{"Local time"};
+    for (int h = kMinHours; h <= kMaxHours; ++h) {
+        std::string hours = std::to_string(h < 0 ? -h : h);
+        if (hours.size() < 2) hours = "0" + hours;
+        out.push_back(std::string("UTC") + (h < 0 ? "\u2212" : "+") + hours + ":00");
+    }
+    return out;
+}
+
+int GameDay::choiceOf(std::optional<std::int32_t> minutes) { return minutes ? *minutes / 60 - kMinHours + 1 : 0; }
+
+std::optional<std::int32_t> GameDay::offsetOf(int choice) {
+    if (choice <= 0 || choice > kMaxHours - kMinHours + 1) return std::nullopt;
+    return (choice - 1 + kMinHours) * 60;
+}
+
+// ---- DayRolloverChoice ----
+
+void DayRolloverChoice::describe(engine::TypeBuilder<DayRolloverChoice>& t) {
+    t.field("dropdown", &DayRolloverChoice::dropdown).op("Choose", &DayRolloverChoice::Choose);
+}
+
+void DayRolloverChoice::awake() {
+    if (!dropdown) return;
+    dropdown->options = GameDay::choices();
+    if (dropdown->object()) dropdown->object()->markDirty(engine::DirtyContent);
+}
+
+void DayRolloverChoice::onEnable() {
+    if (dropdown && GameDay::i) dropdown->setValue(GameDay::choiceOf(GameDay::i->fixedOffset()));
+}
+
+void DayRolloverChoice::Choose() {
+    if (dropdown && GameDay::i) GameDay::i->setFixedOffset(GameDay::offsetOf(dropdown->value()));
+}

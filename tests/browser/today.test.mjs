@@ -1,0 +1,115 @@
+// The board's Today card in a real browser: a stored plan lists what can be
+// farmed on the game day, which turns at 04:00 (local time, or the offset
+// chosen in the About sheet), together with the weekday header's highlight.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { byName, openApp } from './helper.mjs';
+import { material, storedBoard, tracked } from './board-fixtures.mjs';
+
+const GREEN = 'rgb(0, 255, 0)';
+const BALLAD = material('TeachingsOfBallad').materialName; // Wednesday, Saturday, Sunday
+const FREEDOM = material('TeachingsOfFreedom').materialName; // Monday, Thursday, Sunday
+
+// Talent level 1 -> 2 of the first ability: a talent book and a common drop.
+const talentGoal = (id, subject) => ({
+  id, kind: 'character', subject, level: 50, phase: 2, targetLevel: 50, targetPhase: 2,
+  talents: [1, 1, 1], targetTalents: [2, 1, 1], portrait: `character/${subject}`, skipped: [],
+});
+const planned = storedBoard([tracked('TeachingsOfBallad'), tracked('TeachingsOfFreedom')], {
+  planGoals: 's:' + JSON.stringify({ format: 1, goals: [talentGoal(1, 'Fischl'), talentGoal(2, 'Amber')] }),
+  planInventory: 's:' + JSON.stringify({ format: 1, have: {} }),
+});
+
+// The card as the player reads it: its title and its rows as [name, missing].
+function todayCard(app) {
+  return app.page.evaluate(() => {
+    const card = document.querySelector('[data-name="TodayCard"]');
+    const rows = [...card.querySelectorAll('[data-name="TodayRow(Clone)"]')].filter((r) => r.checkVisibility());
+    const text = (el, n) => el.querySelector(`[data-name="${n}"]`).textContent;
+    return {
+      shown: card.checkVisibility(),
+      title: text(card, 'Title'),
+      rows: rows.map((r) => [text(r, 'Name'), text(r, 'Missing')]),
+    };
+  });
+}
+
+const headerColour = (app, day) =>
+  app.page.evaluate(
+    (day) => getComputedStyle(document.querySelector(`[data-name="${day}Header"] [data-name="DayText"]`)).color,
+    day,
+  );
+
+test("the card lists the game day's domain material and changes with the highlight at 04:00", async (t) => {
+  const app = await openApp(t, { date: '2021-01-21T03:59:58', storage: planned }); // Thursday's calendar date
+  let card = await todayCard(app);
+  assert.ok(card.shown);
+  assert.equal(card.title, 'Today \u00b7 Wednesday');
+  const names = card.rows.map(([n]) => n);
+  assert.equal(names[0], BALLAD, "the day's domain comes first");
+  assert.ok(!names.includes(FREEDOM), "not another day's domain material");
+  for (const [n, missing] of card.rows) assert.match(missing, /^[1-9]\d* missing$/, n);
+  assert.ok(card.rows.length >= 2, 'the common drop is listed too');
+  assert.equal(await headerColour(app, 'Wednesday'), GREEN);
+
+  // Idle frames write nothing into the card.
+  const mutations = await app.page.evaluate(
+    () =>
+      new Promise((resolve) => {
+        let n = 0;
+        const observer = new MutationObserver((list) => (n += list.length));
+        observer.observe(document.querySelector('[data-name="TodayCard"]'), { subtree: true, childList: true, attributes: true, characterData: true });
+        const until = window.fpHost.frames + 30;
+        const check = () => (window.fpHost.frames >= until ? (observer.disconnect(), resolve(n)) : requestAnimationFrame(check));
+        check();
+      }),
+  );
+  assert.equal(mutations, 0);
+
+  await app.page.clock.setFixedTime(new Date('2021-01-21T04:00:01'));
+  await app.frames(2);
+  card = await todayCard(app);
+  assert.equal(card.title, 'Today \u00b7 Thursday');
+  assert.equal(card.rows[0][0], FREEDOM);
+  assert.ok(!card.rows.some(([n]) => n === BALLAD));
+  assert.equal(await headerColour(app, 'Thursday'), GREEN);
+  assert.notEqual(await headerColour(app, 'Wednesday'), GREEN);
+  app.assertNoErrors();
+});
+
+test('the offset chosen in the About sheet decides which day it is, and is remembered', async (t) => {
+  // 22:00 UTC: 06:00 Thursday at UTC+8, 17:00 Wednesday at UTC-5, wherever the device is.
+  const app = await openApp(t, { date: '2021-01-20T22:00:00Z', storage: planned });
+  const choice = app.page.locator(byName('DayRolloverChoice'));
+  const pick = async (label) => {
+    await app.tap('DisclaimerButton');
+    await choice.selectOption({ label });
+    await app.frames(2);
+    await app.tap('CloseDisclaimer');
+  };
+
+  await app.tap('DisclaimerButton');
+  assert.equal(await choice.evaluate((s) => s.selectedOptions[0].textContent), 'Local time', 'local time at first');
+  assert.equal(await choice.getAttribute('aria-label'), 'The day turns at 04:00 in');
+  assert.equal(await choice.locator('option').count(), 28);
+  await app.tap('CloseDisclaimer');
+
+  await pick('UTC+08:00');
+  assert.equal((await app.storage()).dayRolloverOffset, 'i:480');
+  let card = await todayCard(app);
+  assert.equal(card.title, 'Today \u00b7 Thursday');
+  assert.equal(card.rows[0][0], FREEDOM);
+  assert.equal(await headerColour(app, 'Thursday'), GREEN);
+
+  await pick('UTC\u221205:00');
+  assert.equal((await app.storage()).dayRolloverOffset, 'i:-300');
+  card = await todayCard(app);
+  assert.equal(card.title, 'Today \u00b7 Wednesday');
+  assert.equal(card.rows[0][0], BALLAD);
+
+  await app.reload();
+  assert.equal((await todayCard(app)).title, 'Today \u00b7 Wednesday');
+  await pick('Local time');
+  assert.equal((await app.storage()).dayRolloverOffset, undefined);
+  app.assertNoErrors();
+});

@@ -1,0 +1,245 @@
+// The game day (it turns at 04:00, in local time or at the offset the player
+// picks) and the board's Today card, which lists what the goals still miss
+// that can be farmed on it.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "app/game_day.h"
+#include "app/plan_keeper.h"
+#include "catalogue/catalogue.h"
+#include "engine/ui.h"
+#include "goals/today_section.h"
+#include "hosts/native/native_host.h"
+
+namespace {
+
+enum Day { Mon, Tue, Wed, Thu, Fri, Sat, Sun };
+
+struct Moment {
+    int day, hour, minute, second;  // in January 2021
+};
+
+struct GameDayCase {
+    const char* what;
+    std::optional<std::string> stored;  // dayRolloverOffset
+    std::int32_t deviceOffset;          // minutes
+    Moment local;                       // on the device
+    int weekday;
+};
+
+}  // namespace
+
+TEST(GameDay, TheDayTurnsAt0400InLocalTimeOrAtTheChosenOffset) {
+    const GameDayCase cases[] = {
+        {"local, a minute before 04:00", std::nullopt, 0, {21, 3, 59, 59}, Wed},
+        {"local, at 04:00", std::nullopt, 0, {21, 4, 0, 0}, Thu},
+        {"local at UTC+9, before 04:00", std::nullopt, 540, {21, 3, 59, 0}, Wed},
+        {"local at UTC+9, at 04:00", std::nullopt, 540, {21, 4, 0, 0}, Thu},
+        {"local midnight is not the turn", std::nullopt, -300, {21, 0, 0, 1}, Wed},
+        {"UTC+8 from a UTC device: 19:59 is 03:59 there", "i:480", 0, {20, 19, 59, 0}, Wed},
+        {"UTC+8 from a UTC device: 20:00 is 04:00 there", "i:480", 0, {20, 20, 0, 0}, Thu},
+        {"UTC-5 from UTC+1: 09:59 is 03:59 there", "i:-300", 60, {21, 9, 59, 0}, Wed},
+        {"UTC-5 from UTC+1: 10:00 is 04:00 there", "i:-300", 60, {21, 10, 0, 0}, Thu},
+        {"UTC+14 runs a day ahead", "i:840", 0, {21, 14, 0, 0}, Fri},
+        {"UTC-12 runs behind", "i:-720", 0, {21, 15, 59, 0}, Wed},
+        {"UTC+0 is not local", "i:0", 540, {21, 9, 0, 0}, Wed},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        NativeHost host;
+        if (c.stored) host.store.values[GameDay::kRolloverKey] = *c.stored;
+        host.clock.offsetMinutes = c.deviceOffset;
+        host.clock.setDate(2021, 1, c.local.day, c.local.hour, c.local.minute, c.local.second);
+        host.launch();
+        ASSERT_NE(GameDay::i, nullptr);
+        EXPECT_EQ(GameDay::i->weekday(), c.weekday);
+    }
+}
+
+TEST(GameDay, TheDayTurnsWhileTheAppRuns) {
+    NativeHost host;
+    host.clock.setDate(2021, 1, 21, 3, 59, 59);
+    host.launch();
+    EXPECT_EQ(GameDay::i->weekday(), Wed);
+    host.clock.setUnix(host.clock.unix + 1);
+    EXPECT_EQ(GameDay::i->weekday(), Wed) << "read once a frame";
+    host.frame();
+    EXPECT_EQ(host.clock.date.day, 21);
+    EXPECT_EQ(GameDay::i->weekday(), Thu);
+}
+
+TEST(GameDay, AnUnusableStoredSettingIsKeptAsideAndLocalTimeIsUsed) {
+    for (const char* stored : {"i:abc", "s:480", "i:90", "i:900", "i:-780", "i:-2147483648"}) {
+        SCOPED_TRACE(stored);
+        NativeHost host;
+        host.store.values[GameDay::kRolloverKey] = stored;
+        host.clock.setDate(2021, 1, 21, 3, 0);  // Wednesday's game day locally; any listed offset from +1 on says Thursday
+        host.launch();
+        EXPECT_FALSE(GameDay::i->fixedOffset());
+        EXPECT_EQ(GameDay::i->weekday(), Wed);
+        EXPECT_EQ(host.store.values[std::string(GameDay::kRolloverKey) + ".unreadable"], stored);
+    }
+}
+
+TEST(GameDay, TheAboutSheetSetsTheOffsetAndItIsRemembered) {
+    NativeHost host;
+    host.clock.setDate(2021, 1, 20, 22, 0);  // UTC device: Wednesday, 06:00 Thursday at UTC+8
+    host.launch();
+    host.tap("DisclaimerButton");
+    ASSERT_TRUE(host.shown("DayRollover/DayRolloverChoice"));
+    EXPECT_EQ(host.text("DayRollover/Caption"), "The day turns at 04:00 in");
+    auto& dropdown = *host.require("DayRollover/DayRolloverChoice").get<engine::Dropdown>();
+    ASSERT_EQ(dropdown.options.size(), 28u);
+    EXPECT_EQ(dropdown.options.front(), "Local time");
+    EXPECT_EQ(dropdown.options[1], "UTC\u221212:00");
+    EXPECT_EQ(dropdown.options[13], "UTC+00:00");
+    EXPECT_EQ(dropdown.options.back(), "UTC+14:00");
+    EXPECT_EQ(dropdown.value(), 0);
+    EXPECT_EQ(GameDay::i->weekday(), Wed);
+
+    dropdown.setValue(21);  // UTC+08:00
+    host.frame();
+    EXPECT_EQ(host.store.values[GameDay::kRolloverKey], "i:480");
+    EXPECT_EQ(GameDay::i->weekday(), Thu);
+
+    host.reopen();
+    EXPECT_EQ(GameDay::i->weekday(), Thu);
+    host.tap("DisclaimerButton");
+    auto& again = *host.require("DayRollover/DayRolloverChoice").get<engine::Dropdown>();
+    EXPECT_EQ(again.value(), 21);
+    again.setValue(0);
+    host.frame();
+    EXPECT_EQ(host.store.values.count(GameDay::kRolloverKey), 0u) << "local time is the key's absence";
+    EXPECT_EQ(GameDay::i->weekday(), Wed);
+}
+
+namespace {
+
+struct TodayCard : ::testing::Test {
+    NativeHost host;
+    void SetUp() override {
+        host.clock.setDate(2021, 1, 20, 10, 0);  // a Wednesday
+        host.launch();
+    }
+    const planner::Plan& plan() { return PlanKeeper::i->plan(); }
+    // Talent 1 -> 2 of the first ability: one talent book and one common drop.
+    planner::GoalId addTalentGoal(const std::string& character) {
+        planner::Goal g;
+        g.subject = character;
+        g.level = g.targetLevel = 50;
+        g.phase = g.targetPhase = 2;  // talent level 2 needs phase 2
+        g.talents = {1, 1, 1};
+        g.targetTalents = {2, 1, 1};
+        g.portrait = "character/" + character;
+        auto r = PlanKeeper::i->addGoal(g);
+        EXPECT_TRUE(r.ok()) << r.refused.value_or("");
+        host.frame();
+        return plan().goals().back().id;
+    }
+    std::vector<engine::ScreenObject*> rows() {
+        std::vector<engine::ScreenObject*> out;
+        for (auto& c : host.require("TodayCard/TodayList").children())
+            if (!c->pendingDestroy()) out.push_back(c.get());
+        return out;
+    }
+    std::vector<std::string> rowMaterials() {
+        std::vector<std::string> out;
+        for (auto* r : rows()) out.push_back(r->get<TodayRow>()->material);
+        return out;
+    }
+    std::vector<std::string> expected(int weekday) {
+        std::vector<std::string> out;
+        for (auto& item : planner::today(plan(), weekday)) out.push_back(item.material);
+        return out;
+    }
+};
+
+}  // namespace
+
+TEST_F(TodayCard, HiddenWhileThePlanHasNoGoals) {
+    host.frame();
+    EXPECT_FALSE(host.shown("TodayCard"));
+    auto id = addTalentGoal("Fischl");
+    EXPECT_TRUE(host.shown("TodayCard"));
+    PlanKeeper::i->removeGoal(id);
+    host.frame();
+    EXPECT_FALSE(host.shown("TodayCard"));
+}
+
+TEST_F(TodayCard, ListsTheDaysMaterialsInTodaysOrderWithWhatIsMissing) {
+    addTalentGoal("Fischl");  // Teachings of Ballad: Wednesday, Saturday, Sunday
+    addTalentGoal("Amber");   // Teachings of Freedom: Monday, Thursday, Sunday
+    EXPECT_EQ(host.text("TodayCard/Title"), "Today \u00B7 Wednesday");
+    auto materials = rowMaterials();
+    ASSERT_FALSE(materials.empty());
+    EXPECT_EQ(materials, expected(Wed));
+    std::set<std::string> shown(materials.begin(), materials.end());
+    EXPECT_TRUE(shown.count("TeachingsOfBallad"));
+    EXPECT_FALSE(shown.count("TeachingsOfFreedom")) << "another day's domain material";
+    EXPECT_EQ(materials.front(), "TeachingsOfBallad") << "the day's domains come first";
+
+    auto items = planner::today(plan(), Wed);
+    auto& catalogue = host.app().catalogue();
+    auto list = rows();
+    for (std::size_t k = 0; k < list.size(); ++k) {
+        auto& row = *list[k]->get<TodayRow>();
+        auto m = catalogue.material(items[k].material);
+        ASSERT_TRUE(m) << items[k].material;
+        EXPECT_EQ(row.materialName->text(), m->materialName);
+        EXPECT_EQ(row.picture->picture(), m->materialImage);
+        EXPECT_EQ(row.missing->text(), std::to_string(items[k].missing) + " missing");
+        EXPECT_GT(items[k].missing, 0);
+    }
+    EXPECT_FALSE(host.shown("TodayCard/NothingLeft"));
+
+    // Thursday's game day begins at 04:00: the card follows in the next frame.
+    host.clock.setDate(2021, 1, 21, 3, 59, 59);
+    host.frame();
+    EXPECT_EQ(rowMaterials(), expected(Wed));
+    host.clock.setDate(2021, 1, 21, 4, 0, 0);
+    host.frame();
+    EXPECT_EQ(host.text("TodayCard/Title"), "Today \u00B7 Thursday");
+    EXPECT_EQ(rowMaterials(), expected(Thu));
+    shown = {rowMaterials().begin(), rowMaterials().end()};
+    EXPECT_TRUE(shown.count("TeachingsOfFreedom"));
+    EXPECT_FALSE(shown.count("TeachingsOfBallad"));
+}
+
+TEST_F(TodayCard, RowsLeaveAsCountsAreRaisedUntilNothingIsLeft) {
+    addTalentGoal("Fischl");
+    auto items = planner::today(plan(), Wed);
+    ASSERT_GE(items.size(), 2u);
+    auto materials = plan().materials();
+    for (std::size_t k = 0; k < items.size(); ++k) {
+        auto& key = items[k].material;
+        auto need = materials.at(key).need;
+        PlanKeeper::i->setHave(key, need - 1);
+        host.frame();
+        EXPECT_EQ(rows().size(), items.size() - k) << key << " is one short";
+        ASSERT_FALSE(rows().empty());
+        EXPECT_EQ(rows().front()->get<TodayRow>()->material, key);
+        EXPECT_EQ(rows().front()->get<TodayRow>()->missing->text(), "1 missing");
+        PlanKeeper::i->setHave(key, need);
+        host.frame();
+        EXPECT_EQ(rows().size(), items.size() - k - 1) << key << " is covered";
+    }
+    EXPECT_TRUE(host.shown("TodayCard"));
+    EXPECT_FALSE(host.shown("TodayCard/TodayList"));
+    EXPECT_TRUE(host.shown("TodayCard/NothingLeft"));
+    EXPECT_EQ(host.text("TodayCard/NothingLeft"), "Nothing left to farm today for your goals");
+}
+
+TEST_F(TodayCard, IdleFramesChangeNothingInTheCard) {
+    addTalentGoal("Fischl");
+    host.frames(3);
+    std::set<std::uint32_t> card;
+    std::function<void(engine::ScreenObject&)> collect = [&](engine::ScreenObject& o) {
+        card.insert(o.id());
+        for (auto& c : o.children()) collect(*c);
+    };
+    collect(host.require("TodayCard"));
+    host.world().takeDirty();
+    host.frames(120);
+    for (auto [id, bits] : host.world().takeDirty()) EXPECT_FALSE(card.count(id)) << "object " << id << " bits " << bits;
+}
