@@ -201,7 +201,8 @@ TEST_F(TodayCard, ListsTheDaysMaterialsInTodaysOrderWithWhatIsMissing) {
     host.frame();
     EXPECT_EQ(host.text("TodayCard/Title"), "Today \u00B7 Thursday");
     EXPECT_EQ(rowMaterials(), expected(Thu));
-    shown = {rowMaterials().begin(), rowMaterials().end()};
+    auto thursday = rowMaterials();
+    shown = {thursday.begin(), thursday.end()};
     EXPECT_TRUE(shown.count("TeachingsOfFreedom"));
     EXPECT_FALSE(shown.count("TeachingsOfBallad"));
 }
