@@ -218,17 +218,10 @@ std::string GameAsset::materialKey(const GameMaterial& copy) {
     return id.rfind("material/", 0) == 0 ? id.substr(9) : std::string();
 }
 
+// The other copies follow through the plan's change (adoptCounts).
 void GameAsset::shareCount(const GameMaterial& changed) {
     const std::string key = materialKey(changed);
-    if (key.empty()) return;
-    for (auto& copy : savedMaterialList) {
-        if (!copy || copy.get() == &changed || materialKey(*copy) != key) continue;
-        copy->currentQuantity = changed.currentQuantity;
-        if (copy->currentQuantity > copy->maxQuantity) copy->maxQuantity = copy->currentQuantity;
-        for (auto& p : panelList)
-            if (p && p->material == copy && p->object()) p->GenerateQuantity();
-    }
-    if (PlanKeeper::i) PlanKeeper::i->setHave(key, changed.currentQuantity);
+    if (!key.empty() && PlanKeeper::i) PlanKeeper::i->setHave(key, changed.currentQuantity);
 }
 
 void GameAsset::update() {

@@ -8,17 +8,11 @@ GameDay* GameDay::i = nullptr;
 void GameDay::describe(engine::TypeBuilder<GameDay>&) {}
 
 void GameDay::awake() {
-    if (i && i != this) {
-        world().destroy(object());
-        return;
-    }
-    i = this;
-    read();
+    engine::claimInstance(i, *this);
+    if (i == this) read();
 }
 
-void GameDay::onDestroy() {
-    if (i == this) i = nullptr;
-}
+void GameDay::onDestroy() { engine::releaseInstance(i, *this); }
 
 void GameDay::read() {
     auto& store = AppRun::current().store();

@@ -8,17 +8,9 @@ PlanKeeper* PlanKeeper::i = nullptr;
 
 void PlanKeeper::describe(engine::TypeBuilder<PlanKeeper>&) {}
 
-void PlanKeeper::awake() {
-    if (i && i != this) {
-        world().destroy(object());
-        return;
-    }
-    i = this;
-}
+void PlanKeeper::awake() { engine::claimInstance(i, *this); }
 
-void PlanKeeper::onDestroy() {
-    if (i == this) i = nullptr;
-}
+void PlanKeeper::onDestroy() { engine::releaseInstance(i, *this); }
 
 const planner::Plan& PlanKeeper::plan() const { return AppRun::current().plan(); }
 

@@ -50,8 +50,7 @@ int weaponTypeOf(GameWeapon::Category c) {
 
 }  // namespace
 
-bool CatalogueFilter::passes(const engine::ScreenObject& card) const {
-    const std::string text = query ? query->text() : std::string();
+bool CatalogueFilter::passes(const engine::ScreenObject& card, const search::Query& text) const {
     int wantStars = starsOf(stars);
     switch (objectType) {
         case ObjectType::Material: {
@@ -62,7 +61,7 @@ bool CatalogueFilter::passes(const engine::ScreenObject& card) const {
                 if (!info || static_cast<int>(info->kind) != k - 1) return false;
             }
             if (wantStars && p->material->stars != wantStars) return false;
-            return search::matches(p->material->materialName, text);
+            return text.matches(p->material->materialName);
         }
         case ObjectType::Weapon: {
             auto p = card.get<WeaponPanel>();
@@ -70,7 +69,7 @@ bool CatalogueFilter::passes(const engine::ScreenObject& card) const {
             auto& w = *p->gameWeapon;
             if (int t = choice(weaponType); t && weaponTypeOf(w.category) != t - 1) return false;
             if (wantStars && w.stars != wantStars) return false;
-            return search::matches(w.weaponName, text);
+            return text.matches(w.weaponName);
         }
         case ObjectType::Character: {
             auto p = card.get<CharacterPanel>();
@@ -79,7 +78,7 @@ bool CatalogueFilter::passes(const engine::ScreenObject& card) const {
             if (int e = choice(element); e && static_cast<int>(c.characterElement) != e - 1) return false;
             if (int t = choice(weaponType); t && static_cast<int>(c.characterWeapon) != t - 1) return false;
             if (wantStars && cards::parseStars(c.stars) != wantStars) return false;
-            return search::matches(c.displayName, text);
+            return text.matches(c.displayName);
         }
     }
     return true;
@@ -88,10 +87,11 @@ bool CatalogueFilter::passes(const engine::ScreenObject& card) const {
 void CatalogueFilter::Apply() {
     if (!cards) return;
     std::size_t shown = 0, live = 0;
+    const search::Query text(query ? query->text() : std::string());
     for (auto& card : cards->children()) {
         if (card->pendingDestroy()) continue;
         ++live;
-        bool pass = passes(*card);
+        bool pass = passes(*card, text);
         if (card->activeSelf() != pass) card->setActive(pass);
         shown += pass;
     }

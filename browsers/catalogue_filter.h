@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "browsers/name_search.h"
 #include "engine/ui.h"
 
 class CatalogueFilter : public engine::Behaviour<CatalogueFilter> {
@@ -34,8 +35,8 @@ public:
 
     void update() override;
 
-    // Whether a card's record passes the current query and filters.
-    bool passes(const engine::ScreenObject& card) const;
+    // Whether a card's record passes the query (folded once per pass) and the filters.
+    bool passes(const engine::ScreenObject& card, const search::Query& text) const;
 
 private:
     // What the cards were when last filtered: a rebuilt list has other objects.

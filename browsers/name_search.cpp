@@ -69,6 +69,13 @@ std::vector<std::string> words(const std::string& folded) {
     return out;
 }
 
+std::string withoutSpaces(const std::string& s) {
+    std::string out;
+    for (char c : s)
+        if (c != ' ') out += c;
+    return out;
+}
+
 }  // namespace
 
 std::string fold(const std::string& text) {
@@ -102,19 +109,20 @@ std::string fold(const std::string& text) {
     return out;
 }
 
-bool matches(const std::string& name, const std::string& query) {
-    auto wanted = words(fold(query));
-    if (wanted.empty()) return true;
-    std::string folded = fold(name);
-    if (std::all_of(wanted.begin(), wanted.end(), [&](const std::string& w) { return folded.find(w) != std::string::npos; }))
-        return true;
-    auto joined = [](const std::string& s) {
-        std::string out;
-        for (char c : s)
-            if (c != ' ') out += c;
-        return out;
-    };
-    return joined(folded).find(joined(fold(query))) != std::string::npos;
+Query::Query(const std::string& text) {
+    std::string folded = fold(text);
+    words_ = words(folded);
+    joined_ = withoutSpaces(folded);
 }
+
+bool Query::matches(const std::string& name) const {
+    if (words_.empty()) return true;
+    std::string folded = fold(name);
+    if (std::all_of(words_.begin(), words_.end(), [&](const std::string& w) { return folded.find(w) != std::string::npos; }))
+        return true;
+    return withoutSpaces(folded).find(joined_) != std::string::npos;
+}
+
+bool matches(const std::string& name, const std::string& query) { return Query(query).matches(name); }
 
 }  // namespace search

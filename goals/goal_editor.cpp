@@ -7,7 +7,7 @@
 #include "app/game_asset.h"
 #include "app/plan_keeper.h"
 #include "browsers/character_panel.h"
-#include "catalogue/catalogue.h"
+#include "goals/goal_list.h"
 #include "navigation/menu_manager.h"
 #include "planning/object_selection.h"
 
@@ -140,17 +140,9 @@ void GoalEditor::open(planner::Goal goal, bool editing) {
     limits_ = planner::defaultGoal(AppRun::current().planData(), goal_.kind, goal_.subject);
     editing_ = editing;
     refused_.reset();
-    auto& catalogue = AppRun::current().catalogue();
     bool character = goal_.kind == planner::GoalKind::Character;
-    const engine::Picture* picture = nullptr;
-    std::string name = goal_.subject;
-    if (character) {
-        if (auto c = catalogue.character(goal_.subject)) picture = c->characterImage, name = c->displayName;
-    } else if (auto w = catalogue.weapon(goal_.subject)) {
-        picture = w->weaponImage, name = w->weaponName;
-    }
-    if (portrait) portrait->setPicture(picture);
-    if (subjectName) subjectName->setText(name);
+    if (portrait) portrait->setPicture(goalSubjectPicture(goal_));
+    if (subjectName) subjectName->setText(goalSubjectName(goal_));
     if (title) title->setText(editing ? "Edit goal" : "New goal");
     if (commitLabel) commitLabel->setText(editing ? "Save" : "Add goal");
     if (talents) talents->setActive(character);

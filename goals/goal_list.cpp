@@ -9,16 +9,6 @@
 
 namespace {
 
-const engine::Picture* goalPicture(const planner::Goal& goal) {
-    auto& catalogue = AppRun::current().catalogue();
-    if (goal.kind == planner::GoalKind::Character) {
-        if (auto c = catalogue.character(goal.subject)) return c->characterImage;
-    } else if (auto w = catalogue.weapon(goal.subject)) {
-        return w->weaponImage;
-    }
-    return AppRun::current().assets().picture(goal.portrait);
-}
-
 std::vector<engine::ScreenObject*> live(const std::shared_ptr<engine::ScreenObject>& container) {
     std::vector<engine::ScreenObject*> out;
     if (!container) return out;
@@ -54,6 +44,16 @@ std::vector<std::string> materialsOf(const planner::Plan& plan, planner::GoalId 
 }
 
 }  // namespace
+
+const engine::Picture* goalSubjectPicture(const planner::Goal& goal) {
+    auto& catalogue = AppRun::current().catalogue();
+    if (goal.kind == planner::GoalKind::Character) {
+        if (auto c = catalogue.character(goal.subject)) return c->characterImage;
+    } else if (auto w = catalogue.weapon(goal.subject)) {
+        return w->weaponImage;
+    }
+    return AppRun::current().assets().picture(goal.portrait);
+}
 
 std::string goalSubjectName(const planner::Goal& goal) {
     auto& catalogue = AppRun::current().catalogue();
@@ -164,7 +164,7 @@ std::size_t GoalList::missingCount(const std::map<std::string, planner::Material
 
 void GoalList::sync() {
     if (!PlanKeeper::i || !object()) return;
-    auto materials = PlanKeeper::i->plan().materials();
+    const auto& materials = PlanKeeper::i->plan().materials();
     syncCards(materials);
     syncDetail(materials);
 }
@@ -190,7 +190,7 @@ void GoalList::syncCards(const std::map<std::string, planner::MaterialPlan>& mat
         auto c = cards[k]->get<GoalCard>();
         auto& g = goals[k];
         c->goalId = std::int32_t(g.id);
-        if (c->portrait) c->portrait->setPicture(goalPicture(g));
+        if (c->portrait) c->portrait->setPicture(goalSubjectPicture(g));
         setText(c->subjectName, goalSubjectName(g));
         setText(c->levels, "Lv " + std::to_string(g.level) + " \u2192 " + std::to_string(g.targetLevel) + " \u00B7 phase " +
                                std::to_string(g.phase) + " \u2192 " + std::to_string(g.targetPhase));
@@ -218,7 +218,7 @@ void GoalList::syncDetail(const std::map<std::string, planner::MaterialPlan>& ma
         if (detail) detail->setActive(false);
         return;
     }
-    if (detailPortrait) detailPortrait->setPicture(goalPicture(*g));
+    if (detailPortrait) detailPortrait->setPicture(goalSubjectPicture(*g));
     setText(detailTitle, goalSubjectName(*g));
     setText(detailProgress, progressText(missingCount(materials, g->id)));
     auto keys = materialsOf(plan, g->id);

@@ -113,3 +113,5 @@ private:
 
 // "Hu Tao" or "Amos' Bow": the goal's subject as the catalogue names it.
 std::string goalSubjectName(const planner::Goal& goal);
+// The character's or weapon's picture; the goal's portrait when the catalogue has neither.
+const engine::Picture* goalSubjectPicture(const planner::Goal& goal);

@@ -8,6 +8,7 @@
 #include "board/info_view.h"
 #include "board/panel.h"
 #include "goals/goal_editor.h"
+#include "goals/goal_list.h"
 
 void MaterialPlanView::describe(engine::TypeBuilder<MaterialPlanView>& t) {
     t.field("panel", &MaterialPlanView::panel)
@@ -36,25 +37,13 @@ std::string MaterialPlanView::key() const {
     return panel && panel->material ? GameAsset::materialKey(*panel->material) : std::string();
 }
 
-namespace {
-std::string subjectName(const planner::Goal& g) {
-    auto& cat = AppRun::current().catalogue();
-    if (g.kind == planner::GoalKind::Character) {
-        auto c = cat.character(g.subject);
-        return c ? c->displayName : g.subject;
-    }
-    auto w = cat.weapon(g.subject);
-    return w ? w->weaponName : g.subject;
-}
-}  // namespace
-
 std::int64_t MaterialPlanView::craftCount() const {
     if (!PlanKeeper::i) return 0;
     auto k = key();
     auto& plan = PlanKeeper::i->plan();
     auto facts = plan.facts().find(k);
     if (facts == plan.facts().end() || facts->second.craftedFrom.empty() || facts->second.craftCount <= 0) return 0;
-    auto all = plan.materials();
+    auto& all = plan.materials();
     auto it = all.find(k);
     std::int64_t lacking = it == all.end() ? 0 : std::max<std::int64_t>(0, it->second.need - it->second.have);
     return std::min(lacking, plan.have(facts->second.craftedFrom) / facts->second.craftCount);
@@ -64,7 +53,7 @@ void MaterialPlanView::Refresh() {
     if (!PlanKeeper::i || !content) return;
     auto k = key();
     auto& plan = PlanKeeper::i->plan();
-    auto all = plan.materials();
+    auto& all = plan.materials();
     auto it = all.find(k);
     bool needed = !k.empty() && it != all.end() && it->second.need > 0;
     if (content->activeSelf() != needed) content->setActive(needed);
@@ -79,7 +68,7 @@ void MaterialPlanView::Refresh() {
         auto* g = plan.goal(s.goal);
         if (!g) continue;
         if (!perGoal.empty()) perGoal += "\n";
-        perGoal += subjectName(*g) + ": " + groupedNumber(s.got) + " / " + groupedNumber(s.need);
+        perGoal += goalSubjectName(*g) + ": " + groupedNumber(s.got) + " / " + groupedNumber(s.need);
     }
     if (shares) shares->setText(perGoal);
     std::int64_t n = craftCount();

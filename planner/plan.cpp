@@ -63,6 +63,7 @@ Result Plan::addGoal(Goal goal) {
     if (auto why = checkGoal(*data_, goal)) return refuse(*why);
     goal.id = nextId_++;
     goals_.push_back(goal);
+    materials_.reset();
     return changed(true, {goal.id}, keysOf(needsOf(*data_, goal)));
 }
 
@@ -72,6 +73,7 @@ Result Plan::editGoal(const Goal& goal) {
     if (auto why = checkGoal(*data_, goal)) return refuse(*why);
     auto before = keysOf(needsOf(*data_, goals_[i]));
     goals_[i] = goal;
+    materials_.reset();
     return changed(true, {goal.id}, merged(before, keysOf(needsOf(*data_, goal))));
 }
 
@@ -80,6 +82,7 @@ Result Plan::removeGoal(GoalId id) {
     if (i == goals_.size()) return refuse("That goal is no longer in the plan.");
     auto keys = keysOf(needsOf(*data_, goals_[i]));
     goals_.erase(goals_.begin() + static_cast<std::ptrdiff_t>(i));
+    materials_.reset();
     return changed(true, {id}, keys);
 }
 
@@ -89,6 +92,7 @@ Result Plan::restoreGoal(const Goal& goal, std::size_t position) {
     position = std::min(position, goals_.size());
     goals_.insert(goals_.begin() + static_cast<std::ptrdiff_t>(position), goal);
     nextId_ = std::max(nextId_, goal.id + 1);
+    materials_.reset();
     return changed(true, {goal.id}, keysOf(needsOf(*data_, goal)));
 }
 
@@ -100,6 +104,7 @@ Result Plan::moveGoal(GoalId id, std::size_t position) {
     Goal g = goals_[i];
     goals_.erase(goals_.begin() + static_cast<std::ptrdiff_t>(i));
     goals_.insert(goals_.begin() + static_cast<std::ptrdiff_t>(position), g);
+    materials_.reset();
     // A new priority moves every count the two goals share: all their materials.
     return changed(true, {id}, keysOf(needsOf(*data_, g)));
 }
@@ -110,6 +115,7 @@ Result Plan::setHave(const std::string& material, std::int64_t count) {
     if (have(material) == count) return {};
     if (count == 0) have_.erase(material);
     else have_[material] = count;
+    materials_.reset();
     return changed(false, {}, {material});
 }
 
@@ -132,11 +138,17 @@ Result Plan::craft(const std::string& material, std::int64_t count) {
 void Plan::load(std::vector<Goal> goals, std::map<std::string, std::int64_t> have) {
     goals_ = std::move(goals);
     have_ = std::move(have);
+    materials_.reset();
     nextId_ = 1;
     for (auto& g : goals_) nextId_ = std::max(nextId_, g.id + 1);
 }
 
-std::map<std::string, MaterialPlan> Plan::materials() const {
+const std::map<std::string, MaterialPlan>& Plan::materials() const {
+    if (!materials_) materials_ = countMaterials();
+    return *materials_;
+}
+
+std::map<std::string, MaterialPlan> Plan::countMaterials() const {
     std::map<std::string, MaterialPlan> out;
     std::vector<std::pair<GoalId, Needs>> byGoal;
     for (auto& g : goals_) byGoal.emplace_back(g.id, needsOf(*data_, g));
@@ -198,12 +210,6 @@ std::map<std::string, MaterialPlan> Plan::materials() const {
         }
     }
     return out;
-}
-
-std::int64_t Plan::craftable(const std::string& material) const {
-    auto all = materials();
-    auto it = all.find(material);
-    return it == all.end() ? 0 : it->second.crafted;
 }
 
 bool Plan::ready(GoalId id) const {

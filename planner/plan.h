@@ -84,9 +84,8 @@ public:
     // ---- derived ----
     Needs needs(GoalId id) const;
     // Every material some goal needs, counted across the plan with crafting.
-    std::map<std::string, MaterialPlan> materials() const;
-    // How many of material crafting would make now to cover the plan.
-    std::int64_t craftable(const std::string& material) const;
+    // Computed once after each change; valid until the next command.
+    const std::map<std::string, MaterialPlan>& materials() const;
     // A goal has everything it needs (after crafting).
     bool ready(GoalId id) const;
 
@@ -96,11 +95,13 @@ public:
 
 private:
     std::size_t indexOf(GoalId id) const;
+    std::map<std::string, MaterialPlan> countMaterials() const;
     const PlanData* data_;
     Facts facts_;
     std::vector<Goal> goals_;
     std::map<std::string, std::int64_t> have_;
     GoalId nextId_ = 1;
+    mutable std::optional<std::map<std::string, MaterialPlan>> materials_;  // cleared by every change
 };
 
 // The weekday (0 Monday ... 6 Sunday) of the game's day at a moment: the day

@@ -1,18 +1,9 @@
 // Writes the board and the catalogue screens at two phone sizes into
 // docs/screens/. Run after building the web host:
 //   node tests/browser/catalogue-screenshots.mjs
-import path from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { byName, openApp } from './helper.mjs';
-import { dismissed, storedBoard, tracked } from './board-fixtures.mjs';
+import { byName, docsScreen, openApp, PHONES } from './helper.mjs';
+import { quiet, storedBoard, tracked } from './board-fixtures.mjs';
 
-const here = path.dirname(fileURLToPath(import.meta.url));
-const out = (name) => path.resolve(here, '../../docs/screens', name);
-const SIZES = [
-  { width: 390, height: 844 },
-  { width: 360, height: 740 },
-];
-const quiet = { ...dismissed, nbPanelCreatedKey: 'i:1' };
 // Four tiers of one gem and a new character's materials: the names must tell them apart.
 const board = storedBoard(
   [
@@ -32,7 +23,7 @@ async function shot(size, name, steps) {
   await steps.run(app);
   await app.frames(5);
   await app.page.waitForTimeout(300);
-  await app.screenshot(out(`${name}-${size.width}.png`));
+  await app.screenshot(docsScreen(`${name}-${size.width}.png`));
   await app.close();
 }
 
@@ -77,9 +68,9 @@ const screens = {
   },
 };
 
-for (const size of SIZES)
+for (const size of PHONES)
   for (const [name, steps] of Object.entries(screens)) {
     await shot(size, name, steps);
-    console.log(`wrote ${out(`${name}-${size.width}.png`)}`);
+    console.log(`wrote ${docsScreen(`${name}-${size.width}.png`)}`);
   }
 process.exit(0);

@@ -1,18 +1,9 @@
 // Writes the goal editor, the goals list and a goal's materials at two phone
 // sizes into docs/screens/. Run after building the web host:
 //   node tests/browser/goal-screenshots.mjs
-import path from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { byName, openApp } from './helper.mjs';
-import { dismissed } from './board-fixtures.mjs';
+import { byName, docsScreen, openApp, PHONES } from './helper.mjs';
+import { quiet, storedPlan } from './board-fixtures.mjs';
 
-const here = path.dirname(fileURLToPath(import.meta.url));
-const out = (name) => path.resolve(here, '../../docs/screens', name);
-const SIZES = [
-  { width: 390, height: 844 },
-  { width: 360, height: 740 },
-];
-const quiet = { ...dismissed, nbPanelCreatedKey: 'i:1' };
 
 const character = (id, subject, extra = {}) => ({
   id, kind: 'character', subject, level: 1, phase: 0, targetLevel: 90, targetPhase: 6,
@@ -25,8 +16,7 @@ const goals = [
 ];
 const planned = {
   ...quiet,
-  planGoals: 's:' + JSON.stringify({ format: 1, goals }),
-  planInventory: 's:' + JSON.stringify({ format: 1, have: { MarionetteCore: 12, SeaGanoderma: 80, VayudaTurquoiseSliver: 1 } }),
+  ...storedPlan(goals, { MarionetteCore: 12, SeaGanoderma: 80, VayudaTurquoiseSliver: 1 }),
 };
 
 async function shot(size, name, storage, run) {
@@ -34,7 +24,7 @@ async function shot(size, name, storage, run) {
   await run(app);
   await app.frames(5);
   await app.page.waitForTimeout(300);
-  await app.screenshot(out(`${name}-${size.width}.png`));
+  await app.screenshot(docsScreen(`${name}-${size.width}.png`));
   await app.close();
 }
 
@@ -88,5 +78,5 @@ const screens = {
   }],
 };
 
-for (const size of SIZES) for (const [name, [storage, run]] of Object.entries(screens)) await shot(size, name, storage, run);
+for (const size of PHONES) for (const [name, [storage, run]] of Object.entries(screens)) await shot(size, name, storage, run);
 process.exit(0);

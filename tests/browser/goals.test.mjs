@@ -4,9 +4,8 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { byName, openApp } from './helper.mjs';
-import { dismissed } from './board-fixtures.mjs';
+import { quiet } from './board-fixtures.mjs';
 
-const quiet = { ...dismissed, nbPanelCreatedKey: 'i:1' };
 const ROWS = `${byName('GoalDetailList')} > ${byName('GoalMaterialRow(Clone)')}`;
 const CARDS = `${byName('GoalListLayout')} > ${byName('GoalCard(Clone)')}`;
 

@@ -20,6 +20,10 @@ import { launchChromium } from './chromium.mjs';
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const SITE = process.env.FP_SITE ? path.resolve(process.env.FP_SITE) : path.resolve(here, '../../build/web/site');
 export const PHONE = { width: 390, height: 844 };
+// The two phone screens every screen is looked at on.
+export const PHONES = [PHONE, { width: 360, height: 740 }];
+// A screenshot's path in docs/screens/.
+export const docsScreen = (name) => path.resolve(here, '../../docs/screens', name);
 
 let shared = null;
 

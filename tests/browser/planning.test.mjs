@@ -7,15 +7,13 @@ import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { byName, openApp } from './helper.mjs';
-import { dismissed } from './board-fixtures.mjs';
+import { quiet } from './board-fixtures.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const catalogue = JSON.parse(readFileSync(path.resolve(here, '../../data/catalogue/catalogue.json'), 'utf8'));
 const materialName = (n) => catalogue.materials.find((m) => m.objectName === n).materialName;
 const weaponName = (n) => catalogue.weapons.find((w) => w.objectName === n).weaponName;
 
-// Notices dismissed and the tutorial seen, so that no overlay covers the screens.
-const quiet = { ...dismissed, nbPanelCreatedKey: 'i:1' };
 
 async function cardNames(app, list) {
   return app.cards(list).locator(byName('Name')).allTextContents();

@@ -9,12 +9,11 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { serve } from '../../scripts/serve.mjs';
 import { SITE, byName, openApp } from './helper.mjs';
-import { dismissed, storedBoard, tracked } from './board-fixtures.mjs';
+import { quiet, storedBoard, tracked } from './board-fixtures.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const catalogue = JSON.parse(readFileSync(path.resolve(here, '../../data/catalogue/catalogue.json'), 'utf8'));
 const materialName = (n) => catalogue.materials.find((m) => m.objectName === n).materialName;
-const quiet = { ...dismissed, nbPanelCreatedKey: 'i:1' };
 
 // A copy of the built site on a server of its own, which a test may change or stop.
 async function ownSite(t) {

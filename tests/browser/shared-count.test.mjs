@@ -4,7 +4,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { byName, openApp } from './helper.mjs';
-import { material, storedBoard, tracked } from './board-fixtures.mjs';
+import { material, storedBoard, storedPlan, tracked } from './board-fixtures.mjs';
 
 // The last ascension only (phase 5 -> 6): 6 gemstones and 20 of the boss drop each.
 const lastAscension = (id, subject) => ({
@@ -15,8 +15,7 @@ const JADE = material('JuvenileJade').materialName;
 const GEMSTONE = material('AgnidusAgateGemstone').materialName;
 const CHUNK = material('AgnidusAgateChunk').materialName;
 const storage = storedBoard([tracked('JuvenileJade'), tracked('AgnidusAgateGemstone')], {
-  planGoals: 's:' + JSON.stringify({ format: 1, goals: [lastAscension(1, 'HuTao'), lastAscension(2, 'Yanfei')] }),
-  planInventory: 's:' + JSON.stringify({ format: 1, have: { AgnidusAgateChunk: 20 } }),
+  ...storedPlan([lastAscension(1, 'HuTao'), lastAscension(2, 'Yanfei')], { AgnidusAgateChunk: 20 }),
 });
 
 const INFO = byName('PanelInfo(Clone)');

@@ -1,17 +1,9 @@
 // Writes the board with its Today card at two phone sizes into docs/screens/.
 // Run after building the web host:
 //   node tests/browser/today-screenshots.mjs
-import path from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { openApp } from './helper.mjs';
-import { storedBoard, tracked } from './board-fixtures.mjs';
+import { docsScreen, openApp, PHONES } from './helper.mjs';
+import { storedBoard, storedPlan, tracked } from './board-fixtures.mjs';
 
-const here = path.dirname(fileURLToPath(import.meta.url));
-const out = (name) => path.resolve(here, '../../docs/screens', name);
-const SIZES = [
-  { width: 390, height: 844 },
-  { width: 360, height: 740 },
-];
 
 const goals = [
   { id: 1, kind: 'character', subject: 'KaedeharaKazuha', level: 80, phase: 5, targetLevel: 90, targetPhase: 6,
@@ -19,15 +11,14 @@ const goals = [
   { id: 2, kind: 'weapon', subject: 'AmosBow', level: 70, phase: 4, targetLevel: 80, targetPhase: 5, portrait: 'weapon/AmosBow', skipped: [] },
 ];
 const storage = storedBoard([tracked('TeachingsOfBallad'), tracked('TeachingsOfFreedom')], {
-  planGoals: 's:' + JSON.stringify({ format: 1, goals }),
-  planInventory: 's:' + JSON.stringify({ format: 1, have: { TeachingsOfDiligence: 4 } }),
+  ...storedPlan(goals, { TeachingsOfDiligence: 4 }),
 });
 
-for (const size of SIZES) {
+for (const size of PHONES) {
   const app = await openApp(null, { viewport: size, storage, date: '2021-01-19T10:00:00', seed: 4 }); // a Tuesday
   await app.frames(5);
   await app.page.waitForTimeout(300);
-  await app.screenshot(out(`today-${size.width}.png`));
+  await app.screenshot(docsScreen(`today-${size.width}.png`));
   await app.close();
 }
 process.exit(0);

@@ -4,7 +4,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { byName, openApp } from './helper.mjs';
-import { material, storedBoard, tracked } from './board-fixtures.mjs';
+import { material, storedBoard, storedPlan, tracked } from './board-fixtures.mjs';
 
 const GREEN = 'rgb(0, 255, 0)';
 const BALLAD = material('TeachingsOfBallad').materialName; // Wednesday, Saturday, Sunday
@@ -16,8 +16,7 @@ const talentGoal = (id, subject) => ({
   talents: [1, 1, 1], targetTalents: [2, 1, 1], portrait: `character/${subject}`, skipped: [],
 });
 const planned = storedBoard([tracked('TeachingsOfBallad'), tracked('TeachingsOfFreedom')], {
-  planGoals: 's:' + JSON.stringify({ format: 1, goals: [talentGoal(1, 'Fischl'), talentGoal(2, 'Amber')] }),
-  planInventory: 's:' + JSON.stringify({ format: 1, have: {} }),
+  ...storedPlan([talentGoal(1, 'Fischl'), talentGoal(2, 'Amber')]),
 });
 
 // The card as the player reads it: its title and its rows as [name, missing].
