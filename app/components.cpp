@@ -18,6 +18,7 @@
 #include "browsers/material_panel.h"
 #include "browsers/weapon_panel.h"
 #include "engine/ui.h"
+#include "goals/goal_board.h"
 #include "goals/goal_editor.h"
 #include "goals/goal_list.h"
 #include "goals/today_section.h"
@@ -86,6 +87,8 @@ void registerAllComponents() {
     r.add<GoalCard>();
     r.add<GoalMaterialRow>();
     r.add<MaterialPlanView>();
+    r.add<GoalBoard>();
+    r.add<GoalBoardPanel>();
     // Sound
     r.add<Sound>();
     r.add<SoundSwitch>();

@@ -90,6 +90,13 @@ const GameAsset::ObjRef& GameAsset::dayLayoutScroll(int d) const {
     return *all[std::clamp(d, 0, 6)];
 }
 
+engine::ScreenObject* GameAsset::headerFor(const GameMaterial& m) const {
+    if (m.bossMaterial) return BossMaterial.get();
+    if (m.templeMaterial) return TempleMaterial.get();
+    if (m.localSpecialty) return LocalSpecialtyMaterial.get();
+    return MonsterMaterial.get();
+}
+
 void GameAsset::awake() { engine::claimInstance(i, *this); }
 
 void GameAsset::onDestroy() {

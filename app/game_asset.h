@@ -64,6 +64,8 @@ public:
     std::int32_t nbPanelCreated = 0;
     float version = 1.5f;
 
+    // The source header a material's board panels go below.
+    engine::ScreenObject* headerFor(const GameMaterial& m) const;
     // Weekday lists and their wrappers, Monday (0) to Sunday (6).
     const ObjRef& dayLayout(int mondayFirst) const;
     const ObjRef& dayLayoutScroll(int mondayFirst) const;

@@ -1,5 +1,7 @@
 #include "app/plan_keeper.h"
 
+#include <algorithm>
+
 #include "app/app_run.h"
 #include "app/game_asset.h"
 #include "planner/plan_store.h"
@@ -116,6 +118,12 @@ planner::Result PlanKeeper::moveGoal(planner::GoalId id, std::size_t position) {
 }
 planner::Result PlanKeeper::setHave(const std::string& material, std::int64_t count) {
     return told(AppRun::current().plan().setHave(material, count));
+}
+planner::Result PlanKeeper::addHave(const std::string& material, std::int64_t by) {
+    std::int64_t now = plan().have(material);
+    std::int64_t next = std::clamp<std::int64_t>(now + by, 0, planner::Plan::kMaxCount);
+    if (next == now) return {};
+    return setHave(material, next);
 }
 planner::Result PlanKeeper::craft(const std::string& material, std::int64_t count) {
     return told(AppRun::current().plan().craft(material, count));

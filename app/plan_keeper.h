@@ -37,6 +37,8 @@ public:
     planner::Result restoreGoal(const planner::Goal& goal, std::size_t position);
     planner::Result moveGoal(planner::GoalId id, std::size_t position);
     planner::Result setHave(const std::string& material, std::int64_t count);
+    // Steps the one count by `by`, staying within 0 .. Plan::kMaxCount.
+    planner::Result addHave(const std::string& material, std::int64_t by);
     planner::Result craft(const std::string& material, std::int64_t count);
 
     // Hears every change until the owner stops listening (in its onDestroy at the latest).

@@ -1,4 +1,4 @@
-// Shows a short hint on the board while nothing is tracked.
+// Shows a short hint on the board while nothing is tracked and no goal is set.
 #pragma once
 
 #include <memory>

@@ -26,19 +26,22 @@ void OpenPanel::RedoPanelList() {
     ga->panelListTemp = ga->panelList;
 
     // Destruction waits for the end of the frame, so the old objects stay
-    // children while the containers are walked and rebuilt.
+    // children while the containers are walked and rebuilt. Only the
+    // hand-tracked panels are rebuilt; the goals' panels stay.
     if (auto& board = ga->VerticalLayout)
         for (auto& child : board->children())
             if (child->get<Panel>()) world().destroy(child.get());
     for (int d = 0; d < 7; ++d)
         if (auto& list = ga->dayLayout(d))
-            for (auto& child : list->children()) world().destroy(child.get());
-    for (int d = 0; d < 7; ++d)
-        if (auto& wrapper = ga->dayLayoutScroll(d)) wrapper->setActive(false);
+            for (auto& child : list->children())
+                if (child->get<Panel>()) world().destroy(child.get());
 
     ga->panelList = ga->panelListTemp;
     if (ga->GameMaster)
-        if (auto pc = ga->GameMaster->get<PanelConstructor>()) pc->ReCreatePanelByList();
+        if (auto pc = ga->GameMaster->get<PanelConstructor>()) {
+            pc->ReCreatePanelByList();
+            pc->CheckActiveScrollDay();
+        }
     if (MenuManager::i) MenuManager::i->LoadDefaultMenu();
 }
 

@@ -46,15 +46,6 @@ void fill(Panel& p, const GameMaterial& g, const std::shared_ptr<GameMaterial>& 
     p.stars = g.stars;
 }
 
-engine::ScreenObject* headerFor(const GameMaterial& m, const GameAsset& ga, const std::string& objectName,
-                                engine::World& world) {
-    if (m.bossMaterial) return ga.BossMaterial.get();
-    if (m.templeMaterial) return ga.TempleMaterial.get();
-    if (m.localSpecialty) return ga.LocalSpecialtyMaterial.get();
-    if (!m.monsterDropMaterial) world.log("Material is not assigned to a drop" + objectName);
-    return ga.MonsterMaterial.get();
-}
-
 // Board panels built by a restore or a rebuild, each with the header it goes
 // below. They are moved into place together at the end: moving each one as it
 // is built would shift the rest of the board every time.
@@ -145,7 +136,10 @@ void build(PanelConstructor& pc, const std::shared_ptr<GameMaterial>& M, Variati
     panel->UpdatePricing();
     if (board) {
         P->setParent(board);
-        if (engine::ScreenObject* header = headerFor(*panel->material, *ga, pc.gameMaterial->objectName, world)) {
+        if (!panel->material->bossMaterial && !panel->material->templeMaterial && !panel->material->localSpecialty &&
+            !panel->material->monsterDropMaterial)
+            world.log("Material is not assigned to a drop" + pc.gameMaterial->objectName);
+        if (engine::ScreenObject* header = ga->headerFor(*panel->material)) {
             auto* batch = PlacementBatch::current();
             if (!batch || !batch->take(*board, *header, *P)) P->setSiblingIndex(header->siblingIndex() + 1);
         }
@@ -170,7 +164,10 @@ void PanelConstructor::CheckActiveScrollDay() {
     for (int d = 0; d < 7; ++d) {
         auto& list = ga->dayLayout(d);
         auto& wrapper = ga->dayLayoutScroll(d);
-        if (list && wrapper && list->childCount() == 0) wrapper->setActive(false);
+        if (!list || !wrapper) continue;
+        bool shown = false;
+        for (auto& c : list->children()) shown = shown || !c->pendingDestroy();
+        wrapper->setActive(shown);
     }
 }
 

@@ -30,8 +30,9 @@ std::string progressText(std::size_t missing) {
     return std::to_string(missing) + (missing == 1 ? " material still missing" : " materials still missing");
 }
 
-// A goal's materials in a steady order: by kind, family and tier.
-std::vector<std::string> materialsOf(const planner::Plan& plan, planner::GoalId id) {
+}  // namespace
+
+std::vector<std::string> goalMaterials(const planner::Plan& plan, planner::GoalId id) {
     std::vector<std::string> keys;
     for (auto& [key, n] : plan.needs(id).materials) keys.push_back(key);
     auto& data = plan.data();
@@ -42,8 +43,6 @@ std::vector<std::string> materialsOf(const planner::Plan& plan, planner::GoalId 
     std::stable_sort(keys.begin(), keys.end(), [&](auto& a, auto& b) { return rank(a) < rank(b); });
     return keys;
 }
-
-}  // namespace
 
 const engine::Picture* goalSubjectPicture(const planner::Goal& goal) {
     auto& catalogue = AppRun::current().catalogue();
@@ -114,10 +113,10 @@ void GoalMaterialRow::describe(engine::TypeBuilder<GoalMaterialRow>& t) {
 }
 
 void GoalMaterialRow::Minus() {
-    if (list) list->changeHave(material, -1);
+    if (PlanKeeper::i) PlanKeeper::i->addHave(material, -1);
 }
 void GoalMaterialRow::Plus() {
-    if (list) list->changeHave(material, 1);
+    if (PlanKeeper::i) PlanKeeper::i->addHave(material, 1);
 }
 
 // ---- GoalList ----
@@ -221,7 +220,7 @@ void GoalList::syncDetail(const std::map<std::string, planner::MaterialPlan>& ma
     if (detailPortrait) detailPortrait->setPicture(goalSubjectPicture(*g));
     setText(detailTitle, goalSubjectName(*g));
     setText(detailProgress, progressText(missingCount(materials, g->id)));
-    auto keys = materialsOf(plan, g->id);
+    auto keys = goalMaterials(plan, g->id);
     auto rows = live(detailList);
     bool same = rows.size() == keys.size();
     for (std::size_t k = 0; same && k < keys.size(); ++k) {
@@ -329,11 +328,4 @@ bool GoalList::back() {
     if (!detail || !detail->activeSelf()) return false;
     CloseDetail();
     return true;
-}
-
-void GoalList::changeHave(const std::string& material, int by) {
-    if (!PlanKeeper::i) return;
-    std::int64_t n = PlanKeeper::i->plan().have(material) + by;
-    if (n < 0) return;
-    PlanKeeper::i->setHave(material, n);
 }

@@ -92,7 +92,6 @@ public:
     void edit(planner::GoalId id);
     void askRemove(planner::GoalId id);
     void openDetail(planner::GoalId id);
-    void changeHave(const std::string& material, int by);
     planner::GoalId detailGoal() const { return detailGoal_; }
 
     // Materials whose share for the goal is short, after crafting.
@@ -111,6 +110,8 @@ private:
     engine::TaskId undoTask_ = 0;
 };
 
+// A goal's materials in a steady order: by kind, family and tier.
+std::vector<std::string> goalMaterials(const planner::Plan& plan, planner::GoalId id);
 // "Hu Tao" or "Amos' Bow": the goal's subject as the catalogue names it.
 std::string goalSubjectName(const planner::Goal& goal);
 // The character's or weapon's picture; the goal's portrait when the catalogue has neither.

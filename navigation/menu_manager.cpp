@@ -193,8 +193,14 @@ void MenuManager::LoadGoalEditMenu() {
 }
 
 void MenuManager::LoadGoalsMenu() {
+    goalsFromBoard_ = false;
     immediateSwitch(GoalsMenu);
     DisablePanelButton();
+}
+
+void MenuManager::LoadGoalsMenuFromBoard() {
+    LoadGoalsMenu();
+    goalsFromBoard_ = true;
 }
 
 void MenuManager::CloseTutoMenu() { show(TutoMenu, false); }
@@ -213,7 +219,11 @@ void MenuManager::BackFromMenu() {
     }
     if (m && m == GoalsMenu) {
         auto list = GoalsMenu->get<GoalList>();
-        if (!list || !list->back()) LoadSelectionMenu();
+        // From the board, closing the goal's detail goes straight back to it.
+        if (list && list->back() && !(goalsFromBoard_ && list->detailGoal() == 0)) return;
+        if (goalsFromBoard_) LoadDefaultMenu();
+        else LoadSelectionMenu();
+        goalsFromBoard_ = false;
         return;
     }
     clearSelection();

@@ -53,6 +53,8 @@ public:
     void LoadDisclaimerMenu();
     void LoadGoalEditMenu();
     void LoadGoalsMenu();
+    // The goals screen opened from a goal's panel: back returns to the board.
+    void LoadGoalsMenuFromBoard();
     void CloseTutoMenu();
     void CloseDisclaimerMenu();
     void BackFromMenu();
@@ -63,6 +65,7 @@ public:
     void DisablePanelButton();
 
 private:
+    bool goalsFromBoard_ = false;
     void immediateSwitch(const ObjRef& menu);
     void delayedSwitch(const ObjRef& menu);
     engine::TaskId OpenMenuDelay(float delay);

@@ -97,6 +97,7 @@ struct AppFixture : ::testing::Test {
         for (auto& n : names) {
             auto entry = holder->add<ObjectSelection>();
             entry->gameMaterial = material(n);
+            if (!entry->gameMaterial) throw std::runtime_error("no material " + n);
             ga().SelectedObjectList.push_back(entry);
         }
         PanelConstructor::i->CreatePanelByList();

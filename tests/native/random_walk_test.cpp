@@ -22,11 +22,15 @@
 #include <vector>
 
 #include "app/game_asset.h"
+#include "app/plan_keeper.h"
 #include "board/confirm_dialog.h"
 #include "board/panel.h"
 #include "board/panel_editing.h"
 #include "catalogue/catalogue.h"
 #include "engine/save_store.h"
+#include "goals/goal_board.h"
+#include "goals/goal_editor.h"
+#include "goals/goal_list.h"
 #include "hosts/native/native_host.h"
 
 namespace {
@@ -80,7 +84,7 @@ std::string names(const std::vector<M*>& list) {
 // What the walk did, for the report and for a failure's context.
 struct Tally {
     std::map<std::string, int> actions;
-    int steps = 0, rebuildsChecked = 0, reloadsChecked = 0, damagedStarts = 0, typedInvalid = 0, typedValid = 0;
+    int steps = 0, goalBoardsChecked = 0, rebuildsChecked = 0, reloadsChecked = 0, damagedStarts = 0, typedInvalid = 0, typedValid = 0;
 };
 
 class Walker {
@@ -434,8 +438,31 @@ private:
                     if (auto p = c->get<Panel>()) got.push_back(p->material.get());
             ASSERT_TRUE(got == want) << "weekday list " << d << " shows " << names(got) << " instead of " << names(want)
                                      << "\n" << context();
-            ASSERT_EQ(ga().dayLayoutScroll(d)->activeSelf(), !want.empty()) << "wrapper " << d << "\n" << context();
+            bool goalEntries = false;
+            for (auto& c : ga().dayLayout(d)->children())
+                goalEntries |= !c->pendingDestroy() && c->get<GoalBoardPanel>() != nullptr;
+            ASSERT_EQ(ga().dayLayoutScroll(d)->activeSelf(), !want.empty() || goalEntries)
+                << "wrapper " << d << "\n" << context();
         }
+    }
+
+    void expectGoalPanels() {
+        auto& plan = PlanKeeper::i->plan();
+        std::vector<std::string> want, got;
+        for (auto& g : plan.goals())
+            for (auto& key : goalMaterials(plan, g.id)) {
+                std::int64_t need = 0, have = 0;
+                for (auto& s : plan.materials().at(key).shares)
+                    if (s.goal == g.id) need = s.need, have = s.got;
+                want.push_back(std::to_string(g.id) + " " + key + " " + groupedNumber(have) + " / " + groupedNumber(need));
+            }
+        for (auto& c : ga().VerticalLayout->children())
+            if (auto p = c->get<GoalBoardPanel>(); p && !c->pendingDestroy())
+                got.push_back(std::to_string(p->goal) + " " + p->material + " " + p->quantity->text());
+        std::sort(want.begin(), want.end());
+        std::sort(got.begin(), got.end());
+        ASSERT_EQ(got, want) << context();
+        if (!got.empty()) ++tally_.goalBoardsChecked;
     }
 
     bool checkAfter(bool restarted) {
@@ -453,6 +480,9 @@ private:
             for (auto& c : ga().VerticalLayout->children())
                 if (auto p = c->get<Panel>(); p && !c->pendingDestroy()) ++onBoard[p->material.get()];
             for (auto* m : list) ASSERT_EQ(onBoard[m], 1) << m->materialName << "\n" << context();
+            // While the board is shown, its goal panels are the plan's: one per goal and
+            // material, goals by priority, each with what its goal gets of what it needs.
+            if (ga().VerticalLayout->activeInHierarchy()) expectGoalPanels();
             // Only the configured addresses are ever opened.
             const Settings& s = host_->app().settings();
             for (auto& url : host_->system.opened) {
@@ -545,9 +575,11 @@ TEST(RandomWalk, TheBoardAndTheTrackedListAgreeAfterEveryStep) {
     for (auto& [what, count] : tally.actions) s << " " << what << " " << count << ",";
     s << " typed " << tally.typedValid << " valid and " << tally.typedInvalid << " invalid texts, "
       << tally.rebuildsChecked << " rebuilds and " << tally.reloadsChecked << " starts checked in full ("
-      << tally.damagedStarts << " from a damaged stored list)";
+      << tally.damagedStarts << " from a damaged stored list), goal panels checked on " << tally.goalBoardsChecked
+      << " steps";
     RecordProperty("walk", s.str());
     std::printf("%s\n", s.str().c_str());
     EXPECT_GT(tally.rebuildsChecked, 0);
     EXPECT_GT(tally.reloadsChecked, 0);
+    EXPECT_GT(tally.goalBoardsChecked, 0);
 }

@@ -1,0 +1,226 @@
+#include "goals/goal_board.h"
+
+#include <map>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "app/app_run.h"
+#include "app/game_asset.h"
+#include "app/plan_keeper.h"
+#include "board/panel.h"
+#include "board/panel_constructor.h"
+#include "board/star_colors.h"
+#include "catalogue/catalogue.h"
+#include "goals/goal_editor.h"
+#include "goals/goal_list.h"
+#include "navigation/menu_manager.h"
+
+void GoalBoardPanel::describe(engine::TypeBuilder<GoalBoardPanel>& t) {
+    t.field("goal", &GoalBoardPanel::goal)
+        .field("material", &GoalBoardPanel::material)
+        .field("baseClass", &GoalBoardPanel::baseClass)
+        .field("tint", &GoalBoardPanel::tint)
+        .field("picture", &GoalBoardPanel::picture)
+        .field("materialName", &GoalBoardPanel::materialName)
+        .field("stars", &GoalBoardPanel::stars)
+        .field("note", &GoalBoardPanel::note)
+        .field("portrait", &GoalBoardPanel::portrait)
+        .field("quantity", &GoalBoardPanel::quantity)
+        .op("Open", &GoalBoardPanel::Open)
+        .op("Minus", &GoalBoardPanel::Minus)
+        .op("Plus", &GoalBoardPanel::Plus);
+}
+
+void GoalBoardPanel::Open() {
+    MenuManager* mm = MenuManager::i;
+    if (!mm || !mm->GoalsMenu) return;
+    mm->LoadGoalsMenuFromBoard();
+    if (auto list = mm->GoalsMenu->get<GoalList>()) list->openDetail(goal);
+}
+
+void GoalBoardPanel::Minus() {
+    if (PlanKeeper::i) PlanKeeper::i->addHave(material, -1);
+}
+
+void GoalBoardPanel::Plus() {
+    if (PlanKeeper::i) PlanKeeper::i->addHave(material, 1);
+}
+
+void GoalBoard::describe(engine::TypeBuilder<GoalBoard>& t) {
+    t.field("panel", &GoalBoard::panel).field("dayPanel", &GoalBoard::dayPanel);
+}
+
+void GoalBoard::awake() {
+    if (PlanKeeper::i) PlanKeeper::i->listen(*this, [this](const planner::Change&) { stale_ = true; });
+}
+
+void GoalBoard::onDestroy() {
+    if (PlanKeeper::i) PlanKeeper::i->stopListening(*this);
+}
+
+void GoalBoard::update() {
+    if (!stale_) return;
+    stale_ = false;
+    sync();
+}
+
+namespace {
+
+void setText(const std::shared_ptr<engine::Text>& t, const std::string& s) {
+    if (t) t->setText(s);
+}
+
+// Fills what a panel shows of its material and goal once, when it is made.
+void fillOnce(GoalBoardPanel& p, const GameMaterial& m, const planner::Goal& goal) {
+    if (p.baseClass.empty() && p.object()) p.baseClass = p.object()->styleClass();
+    if (p.picture) p.picture->setPicture(m.materialImage);
+    setText(p.materialName, m.materialName);
+    if (p.portrait) p.portrait->setPicture(goalSubjectPicture(goal));
+    if (p.tint)
+        if (auto c = starColor(m.stars)) p.tint->setColor(*c);
+    if (p.stars && GameAsset::i && GameAsset::i->star)
+        for (std::int32_t n = 0; n < m.stars; ++n) p.world().clone(*GameAsset::i->star, p.stars.get());
+}
+
+}  // namespace
+
+GoalBoard::Entry GoalBoard::make(std::int32_t goal, const std::string& key) {
+    Entry e{goal, key, nullptr, {}};
+    GameAsset* ga = GameAsset::i;
+    auto& plan = PlanKeeper::i->plan();
+    auto m = AppRun::current().catalogue().material(key);
+    const planner::Goal* g = plan.goal(goal);
+    if (!ga || !m || !g) return e;
+    auto build = [&](const std::shared_ptr<GoalBoardPanel>& tmpl, engine::ScreenObject* parent) {
+        auto clone = world().clone(*tmpl->object(), parent);
+        auto p = clone->get<GoalBoardPanel>();
+        p->goal = goal;
+        p->material = key;
+        fillOnce(*p, *m, *g);
+        clone->setActive(true);
+        return clone;
+    };
+    if (panel && ga->VerticalLayout) e.board = build(panel, ga->VerticalLayout.get());
+    auto facts = plan.facts().find(key);
+    std::uint8_t weekdays = facts == plan.facts().end() ? 0 : facts->second.weekdays;
+    if (dayPanel)
+        for (int d = 0; d < 7; ++d)
+            if (weekdays & (1u << d))
+                if (auto& list = ga->dayLayout(d)) e.days.push_back(build(dayPanel, list.get()));
+    return e;
+}
+
+void GoalBoard::sync() {
+    GameAsset* ga = GameAsset::i;
+    if (!PlanKeeper::i || !ga) return;
+    auto& plan = PlanKeeper::i->plan();
+    auto& catalogue = AppRun::current().catalogue();
+    const auto& materials = plan.materials();
+
+    std::map<std::pair<std::int32_t, std::string>, Entry> old;
+    for (auto& e : entries_) old.emplace(std::pair{e.goal, e.material}, std::move(e));
+    entries_.clear();
+    for (auto& g : plan.goals())
+        for (auto& key : goalMaterials(plan, g.id)) {
+            if (!catalogue.material(key)) continue;
+            auto id = static_cast<std::int32_t>(g.id);
+            auto it = old.find({id, key});
+            if (it != old.end()) {
+                entries_.push_back(std::move(it->second));
+                old.erase(it);
+            } else {
+                entries_.push_back(make(id, key));
+            }
+        }
+    for (auto& [k, e] : old) {
+        if (e.board) world().destroy(e.board.get());
+        for (auto& d : e.days) world().destroy(d.get());
+    }
+
+    for (auto& e : entries_) {
+        const planner::Goal* g = plan.goal(e.goal);
+        std::int64_t need = 0, got = 0;
+        if (auto it = materials.find(e.material); it != materials.end())
+            for (auto& s : it->second.shares)
+                if (s.goal == planner::GoalId(e.goal)) need = s.need, got = s.got;
+        const bool done = got >= need;
+        const std::int64_t missing = need - got;
+        const std::string who = g ? goalSubjectName(*g) : std::string();
+        auto show = [&](const std::shared_ptr<engine::ScreenObject>& o, bool onBoard) {
+            auto p = o ? o->get<GoalBoardPanel>() : nullptr;
+            if (!p) return;
+            o->setStyleClass(done ? p->baseClass + " done" : p->baseClass);
+            setText(p->quantity, groupedNumber(got) + " / " + groupedNumber(need));
+            std::string state = done ? (onBoard ? "done" : "Done") : groupedNumber(missing) + " missing";
+            setText(p->note, onBoard ? "For " + who + " \u00B7 " + state : state);
+        };
+        show(e.board, true);
+        for (auto& d : e.days) show(d, false);
+    }
+    placeOnBoard();
+    placeInDayLists();
+    if (PanelConstructor::i) PanelConstructor::i->CheckActiveScrollDay();
+}
+
+// Each goal panel goes at the end of its source section, after the
+// hand-tracked panels there; everything else keeps its place.
+void GoalBoard::placeOnBoard() {
+    GameAsset* ga = GameAsset::i;
+    engine::ScreenObject* board = ga ? ga->VerticalLayout.get() : nullptr;
+    if (!board) return;
+    auto& catalogue = AppRun::current().catalogue();
+    std::unordered_map<engine::ScreenObject*, std::vector<engine::ScreenObject*>> sections;
+    for (auto* h : {ga->BossMaterial.get(), ga->TempleMaterial.get(), ga->LocalSpecialtyMaterial.get(),
+                    ga->MonsterMaterial.get()})
+        if (h) sections[h];
+    std::unordered_set<engine::ScreenObject*> ours;
+    std::vector<engine::ScreenObject*> homeless;  // their header is not on the board: at the end
+    for (auto& e : entries_) {
+        auto m = catalogue.material(e.material);
+        if (!e.board || !m) continue;
+        ours.insert(e.board.get());
+        auto it = sections.find(ga->headerFor(*m));
+        (it != sections.end() && it->first->parent() == board ? it->second : homeless).push_back(e.board.get());
+    }
+    std::vector<engine::ScreenObject*> order;
+    order.reserve(board->childCount());
+    std::vector<engine::ScreenObject*>* open = nullptr;
+    auto close = [&] {
+        if (open) order.insert(order.end(), open->begin(), open->end());
+        open = nullptr;
+    };
+    for (auto& c : board->children()) {
+        if (ours.count(c.get())) continue;
+        if (c->pendingDestroy() || c->get<Panel>()) {
+            order.push_back(c.get());
+            continue;
+        }
+        close();
+        if (auto it = sections.find(c.get()); it != sections.end()) open = &it->second;
+        order.push_back(c.get());
+    }
+    close();
+    order.insert(order.end(), homeless.begin(), homeless.end());
+    board->setChildOrder(order);
+}
+
+// In a weekday list the goals' entries follow the hand-tracked ones, in board order.
+void GoalBoard::placeInDayLists() {
+    GameAsset* ga = GameAsset::i;
+    if (!ga) return;
+    for (int d = 0; d < 7; ++d) {
+        auto& list = ga->dayLayout(d);
+        if (!list) continue;
+        std::vector<engine::ScreenObject*> mine;
+        for (auto& e : entries_)
+            for (auto& o : e.days)
+                if (o->parent() == list.get()) mine.push_back(o.get());
+        std::unordered_set<engine::ScreenObject*> ours(mine.begin(), mine.end());
+        std::vector<engine::ScreenObject*> order;
+        order.reserve(list->childCount());
+        for (auto& c : list->children())
+            if (!ours.count(c.get())) order.push_back(c.get());
+        order.insert(order.end(), mine.begin(), mine.end());
+        list->setChildOrder(order);
+    }
+}
