@@ -4,7 +4,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { byName, openApp } from './helper.mjs';
-import { quiet } from './board-fixtures.mjs';
+import { quiet, storedPlan } from './board-fixtures.mjs';
 
 const ROWS = `${byName('GoalDetailList')} > ${byName('GoalMaterialRow(Clone)')}`;
 const CARDS = `${byName('GoalListLayout')} > ${byName('GoalCard(Clone)')}`;
@@ -61,5 +61,40 @@ test('a player sets a character goal, counts a material and finds both after a r
   await app.waitShown('GoalDetail');
   const kept = app.page.locator(ROWS).filter({ has: app.page.locator(`${byName('Name')}:text-is(${JSON.stringify(name)})`) });
   assert.equal(await kept.locator(`${byName('Have')} ${byName('Value')}`).textContent(), '1');
+  assert.deepEqual(app.errors, []);
+});
+
+test("a goal's materials show on the board with its portrait, finish in green and are kept", async (t) => {
+  const amber = { id: 1, kind: 'character', subject: 'Amber', level: 1, phase: 0, targetLevel: 90, targetPhase: 6,
+    talents: [1, 1, 1], targetTalents: [10, 10, 10], portrait: 'character/Amber', skipped: [] };
+  const app = await openApp(t, { storage: { ...quiet, ...storedPlan([amber], { CrownOfInsight: 1 }) }, seed: 7 });
+  const panels = app.page.locator(`${byName('VerticalLayout')} > ${byName('GoalPanel(Clone)')}`);
+  assert.ok((await panels.count()) >= 10, 'every material of the goal has a panel');
+  assert.equal(await app.page.locator(byName('EmptyHint')).isVisible(), false);
+  const crown = panels.filter({ has: app.page.locator(`${byName('MaterialName')}:text-is("Crown of Insight")`) });
+  assert.equal(await crown.locator(byName('QuantityText')).textContent(), '1 / 3');
+  assert.equal(await crown.locator(byName('Note')).textContent(), 'For Amber · 2 missing');
+  assert.equal(await crown.locator(`${byName('Portrait')}`).getAttribute('src') !== null, true);
+
+  for (let n = 0; n < 2; n++) {
+    await crown.locator(byName('Plus')).tap();
+    await app.frames(2);
+  }
+  assert.equal(await crown.locator(byName('QuantityText')).textContent(), '3 / 3');
+  assert.match(await crown.getAttribute('class'), /\bdone\b/);
+  assert.equal(await crown.locator(byName('Note')).textContent(), 'For Amber · done');
+  // Amber's talent books drop on Mondays: the weekday list shows them too.
+  const monday = app.page.locator(`${byName('MondayLayout')} > ${byName('GoalDayPanel(Clone)')}`);
+  assert.ok((await monday.count()) > 0);
+  assert.equal(await app.page.locator(byName('MondayLayoutScroll')).isVisible(), true);
+
+  // A tap opens the goal with its materials.
+  await crown.locator(byName('Open')).tap();
+  await app.waitShown('GoalDetail');
+
+  await app.reload();
+  const kept = app.page.locator(`${byName('VerticalLayout')} > ${byName('GoalPanel(Clone)')}`)
+    .filter({ has: app.page.locator(`${byName('MaterialName')}:text-is("Crown of Insight")`) });
+  assert.equal(await kept.locator(byName('QuantityText')).textContent(), '3 / 3');
   assert.deepEqual(app.errors, []);
 });

@@ -1,4 +1,5 @@
-// Writes the board with its Today card at two phone sizes into docs/screens/.
+// Writes the board with its Today card, and the goals' panels in the domain
+// section, at two phone sizes into docs/screens/.
 // Run after building the web host:
 //   node tests/browser/today-screenshots.mjs
 import { docsScreen, openApp, PHONES } from './helper.mjs';
@@ -11,7 +12,7 @@ const goals = [
   { id: 2, kind: 'weapon', subject: 'AmosBow', level: 70, phase: 4, targetLevel: 80, targetPhase: 5, portrait: 'weapon/AmosBow', skipped: [] },
 ];
 const storage = storedBoard([tracked('TeachingsOfBallad'), tracked('TeachingsOfFreedom')], {
-  ...storedPlan(goals, { TeachingsOfDiligence: 4 }),
+  ...storedPlan(goals, { TeachingsOfDiligence: 4, PhilosophiesOfDiligence: 30 }),
 });
 
 for (const size of PHONES) {
@@ -19,6 +20,9 @@ for (const size of PHONES) {
   await app.frames(5);
   await app.page.waitForTimeout(300);
   await app.screenshot(docsScreen(`today-${size.width}.png`));
+  await app.page.evaluate(() => document.querySelector('[data-name="TempleMaterial"]').scrollIntoView({ block: 'start' }));
+  await app.page.waitForTimeout(300);
+  await app.screenshot(docsScreen(`goal-board-${size.width}.png`));
   await app.close();
 }
 process.exit(0);
