@@ -162,7 +162,7 @@ void GameAsset::start() {
 
     // Restore the board from the stored tracked list.
     if (loadTrackedList())
-        if (auto pc = get<PanelConstructor>()) pc->CreatePanelBySavedMaterialList();
+        if (auto pc = get<PanelConstructor>()) pc->RestoreSavedMaterialList();
 }
 
 namespace {
@@ -263,6 +263,7 @@ void GameAsset::onQuit() {
 }
 
 void GameAsset::DeleteAll() {
+    if (PanelConstructor::i) PanelConstructor::i->FinishRestore();
     auto& store = AppRun::current().store();
     store.deleteKey(kTrackedListKey);
     if (store.hasKey(kOldPanelListKey)) store.deleteKey(kOldPanelListKey);

@@ -23,6 +23,7 @@ void OpenPanel::describe(engine::TypeBuilder<OpenPanel>& t) {
 void OpenPanel::RedoPanelList() {
     GameAsset* ga = GameAsset::i;
     if (!ga) return;
+    if (PanelConstructor::i) PanelConstructor::i->FinishRestore();
     ga->panelListTemp = ga->panelList;
 
     // Destruction waits for the end of the frame, so the old objects stay

@@ -5,6 +5,7 @@
 #include "app/app_run.h"
 #include "app/game_asset.h"
 #include "app/plan_keeper.h"
+#include "board/panel_constructor.h"
 #include "board/star_colors.h"
 
 void Panel::describe(engine::TypeBuilder<Panel>& t) {
@@ -205,6 +206,7 @@ void Panel::UpdateMaxQuantity(std::int32_t q) {
 void Panel::DeletePanel() {
     GameAsset* ga = GameAsset::i;
     if (!ga) return;
+    if (PanelConstructor::i) PanelConstructor::i->FinishRestore();
     std::ptrdiff_t remembered = -1;
     for (std::size_t n = 0; n < ga->panelList.size(); ++n) {
         if (ga->panelList[n] && ga->panelList[n]->material == material) {

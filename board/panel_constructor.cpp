@@ -1,6 +1,8 @@
 #include "board/panel_constructor.h"
 
+#include <algorithm>
 #include <unordered_map>
+#include <utility>
 #include <unordered_set>
 
 #include "app/app_run.h"
@@ -171,25 +173,134 @@ void PanelConstructor::CheckActiveScrollDay() {
     }
 }
 
-void PanelConstructor::CreatePanelBySavedMaterialList() {
+namespace {
+// The tracked copies in the order the board shows them: by section, each
+// newest first.
+std::vector<std::shared_ptr<GameMaterial>> boardOrder(const GameAsset& ga) {
+    const auto& saved = ga.savedMaterialList;
+    std::vector<std::size_t> order(saved.size());
+    std::vector<std::size_t> section(saved.size());
+    for (std::size_t k = 0; k < saved.size(); ++k) {
+        order[k] = k;
+        auto* header = saved[k] ? ga.headerFor(*saved[k]) : nullptr;
+        section[k] = header ? header->siblingIndex() : SIZE_MAX;
+    }
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return section[a] != section[b] ? section[a] < section[b] : a > b;
+    });
+    std::vector<std::shared_ptr<GameMaterial>> out;
+    out.reserve(order.size());
+    for (auto k : order) out.push_back(saved[k]);
+    return out;
+}
+
+// Puts the restored panels where building them all in saved order would
+// have: panelList in saved order, each section newest first right below its
+// header, each weekday list oldest first (other entries after them).
+void arrangeRestored(GameAsset& ga) {
+    std::unordered_map<const GameMaterial*, std::size_t> index;
+    for (std::size_t k = 0; k < ga.savedMaterialList.size(); ++k) index[ga.savedMaterialList[k].get()] = k;
+    auto at = [&](const std::shared_ptr<Panel>& p) {
+        auto it = p ? index.find(p->material.get()) : index.end();
+        return it == index.end() ? SIZE_MAX : it->second;
+    };
+    std::stable_sort(ga.panelList.begin(), ga.panelList.end(), [&](auto& a, auto& b) { return at(a) < at(b); });
+
+    if (auto* board = ga.VerticalLayout.get()) {
+        std::unordered_map<engine::ScreenObject*, std::vector<std::pair<std::size_t, engine::ScreenObject*>>> below;
+        std::unordered_set<engine::ScreenObject*> placed;
+        for (auto& c : board->children()) {
+            auto p = c->pendingDestroy() ? nullptr : c->get<Panel>();
+            std::size_t k = at(p);
+            if (k == SIZE_MAX) continue;
+            below[ga.headerFor(*p->material)].push_back({k, c.get()});
+            placed.insert(c.get());
+        }
+        std::vector<engine::ScreenObject*> order;
+        order.reserve(board->childCount());
+        for (auto& c : board->children()) {
+            if (placed.count(c.get())) continue;
+            order.push_back(c.get());
+            if (auto it = below.find(c.get()); it != below.end()) {
+                std::sort(it->second.rbegin(), it->second.rend());
+                for (auto& [k, o] : it->second) order.push_back(o);
+            }
+        }
+        board->setChildOrder(order);
+    }
+    for (int d = 0; d < 7; ++d) {
+        auto& list = ga.dayLayout(d);
+        if (!list) continue;
+        std::vector<std::pair<std::size_t, engine::ScreenObject*>> restored;
+        std::vector<engine::ScreenObject*> others;
+        for (auto& c : list->children()) {
+            std::size_t k = c->pendingDestroy() ? SIZE_MAX : at(c->get<Panel>());
+            if (k == SIZE_MAX) others.push_back(c.get());
+            else restored.push_back({k, c.get()});
+        }
+        std::stable_sort(restored.begin(), restored.end(), [](auto& a, auto& b) { return a.first < b.first; });
+        std::vector<engine::ScreenObject*> order;
+        order.reserve(list->childCount());
+        for (auto& [k, o] : restored) order.push_back(o);
+        order.insert(order.end(), others.begin(), others.end());
+        list->setChildOrder(order);
+    }
+}
+}  // namespace
+
+void PanelConstructor::beginRestore() {
     GameAsset* ga = GameAsset::i;
+    restoreQueue_.clear();
     if (!ga) return;
     ga->panelList.clear();
-    auto saved = ga->savedMaterialList;
+    restoreQueue_ = boardOrder(*ga);
+    std::reverse(restoreQueue_.begin(), restoreQueue_.end());
+}
+
+void PanelConstructor::restoreSome(std::size_t count) {
+    GameAsset* ga = GameAsset::i;
+    if (!ga) {
+        restoreQueue_.clear();
+        return;
+    }
     {
         PlacementBatch placing;
-        for (auto& r : saved) {
-            gameMaterial = r;
+        for (; count > 0 && !restoreQueue_.empty(); --count) {
+            gameMaterial = restoreQueue_.back();
+            restoreQueue_.pop_back();
             CreatePanelBySavedMaterial();
         }
     }
-    ga->CheckNumberPanelCreated();
+    arrangeRestored(*ga);
+}
+
+void PanelConstructor::update() {
+    if (std::exchange(restoreBegan_, false)) return;
+    if (restoring()) restoreSome(kRestorePerFrame);
+}
+
+void PanelConstructor::FinishRestore() {
+    if (restoring()) restoreSome(SIZE_MAX);
+}
+
+void PanelConstructor::RestoreSavedMaterialList() {
+    beginRestore();
+    restoreSome(kRestoreFirst);
+    restoreBegan_ = true;
+    if (GameAsset::i) GameAsset::i->CheckNumberPanelCreated();
+}
+
+void PanelConstructor::CreatePanelBySavedMaterialList() {
+    beginRestore();
+    FinishRestore();
+    if (GameAsset::i) GameAsset::i->CheckNumberPanelCreated();
 }
 
 namespace {
 void createByList(PanelConstructor& pc, bool withoutObjectToAscend) {
     GameAsset* ga = GameAsset::i;
     if (!ga) return;
+    pc.FinishRestore();
     auto selection = ga->SelectedObjectList;
     for (auto& entry : selection) {
         if (!entry || !entry->gameMaterial) continue;

@@ -1,8 +1,12 @@
 // Turns one tracked material into its panels: a board panel under its source
-// header and a day panel in each of its weekday lists.
+// header and a day panel in each of its weekday lists. A restored board is
+// built in board order: what a phone shows first in the start frame, the rest
+// a slice per frame; anything that changes the tracked list finishes it first.
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <vector>
 
 #include "board/panel.h"
 
@@ -17,8 +21,19 @@ public:
     std::shared_ptr<Panel> panelDay;
     std::shared_ptr<Panel> panelInfo;
 
+    // Panels the start frame builds (more than a tall screen shows), then per frame.
+    static constexpr std::size_t kRestoreFirst = 8;
+    static constexpr std::size_t kRestorePerFrame = 24;
+
     void awake() override;
+    void update() override;
     void onDestroy() override;
+
+    // Restores savedMaterialList over the next frames, the first panels now.
+    void RestoreSavedMaterialList();
+    bool restoring() const { return !restoreQueue_.empty(); }
+    // Builds what the restore has left, at once.
+    void FinishRestore();
 
     void CreatePanel(const std::shared_ptr<GameMaterial>& newMaterial);
     void CreatePanelBySavedMaterial();
@@ -29,4 +44,10 @@ public:
     void CreatePanelByListWithoutObjectToAscend();
     void ReCreatePanelByList();
     void CreateInfoPanel(const std::shared_ptr<GameMaterial>& materialSelected);
+
+private:
+    void beginRestore();
+    void restoreSome(std::size_t count);
+    std::vector<std::shared_ptr<GameMaterial>> restoreQueue_;  // board order, the next last
+    bool restoreBegan_ = false;  // in this frame: its first panels are all it builds
 };

@@ -16,7 +16,7 @@ import { existsSync, readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { serve } from '../../scripts/serve.mjs';
 import { launchChromium } from '../../tests/browser/chromium.mjs';
-import { JSON_OUT, PHONE, SITE, median, option, repo, table } from './common.mjs';
+import { JSON_OUT, PHONE, SITE, median, num, option, repo, spread, table } from './common.mjs';
 
 const RUNS = Math.max(1, Number(option('runs', 5)));
 const TIMEOUT = 60000;
@@ -224,14 +224,7 @@ async function visit(browser, url, rate, catalogue) {
 }
 
 // ---- statistics and the report ----
-const num = (x) => (x >= 100 ? x.toFixed(0) : x >= 10 ? x.toFixed(1) : x.toFixed(2));
-const ms = (x) => (Number.isFinite(x) ? num(x) : 'n/a');
 const task = (x) => (!Number.isFinite(x) ? 'n/a' : x < 50 ? '<50' : num(x));
-function spread(values, f = ms) {
-  const v = values.filter(Number.isFinite);
-  if (!v.length) return 'n/a';
-  return `${f(median(v))} (${f(Math.min(...v))}–${f(Math.max(...v))})`;
-}
 
 // A list built card by card: it grew over many frames, or took far longer than the others.
 function markAnimated(visits) {

@@ -10,14 +10,13 @@
 // Each run is a fresh browser context (empty cache and storage); figures are
 // medians of the runs.
 //   node bench/web/web_bench.mjs [--site DIR] [--runs N] [--sizes 10,100,...] [--json FILE]
-import { mkdtempSync, readdirSync, readFileSync, rmSync, symlinkSync, statSync, writeFileSync } from 'node:fs';
-import os from 'node:os';
+import { readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import { serve } from '../../scripts/serve.mjs';
-import { storedBoard, tracked } from '../../tests/browser/board-fixtures.mjs';
 import { launchChromium } from '../../tests/browser/chromium.mjs';
-import { JSON_OUT, PHONE, SITE, median, option, repo, table } from './common.mjs';
+import { board } from './boards.mjs';
+import { JSON_OUT, SITE, barePage, median, option, phoneContext, stageSite, table } from './common.mjs';
 
 const RUNS = Math.max(1, Number(option('runs', 7)));
 const SIZES = option('sizes', '10,100,200,1000,10000').split(',').map(Number);
@@ -25,35 +24,6 @@ const START_SIZE = 200;  // the start-up target's board
 const REBUILDS = 3;      // rebuilds per page: the first, then repeats
 const IDLE_MS = 5000;    // idle frames are counted over this long
 const PANELS = '[data-name="VerticalLayout"] > [data-name="panel(Clone)"]';
-
-// ---- stored boards: n tracked copies cycling through the catalogue ----
-const catalogue = JSON.parse(readFileSync(path.join(repo, 'data/catalogue/catalogue.json'), 'utf8'));
-
-// One material of each kind in turn (each weekday set, bosses, local specialties, monster drops, the rest).
-function mixedOrder() {
-  const groups = new Map();
-  for (const m of catalogue.materials) {
-    const key = m.dayTimeList.length ? `days:${m.dayTimeList.join()}` : m.bossMaterial ? 'boss'
-      : m.localSpecialty ? 'local' : m.monsterDropMaterial ? 'monster' : 'other';
-    if (!groups.has(key)) groups.set(key, []);
-    groups.get(key).push(m.objectName);
-  }
-  const lists = [...groups.values()];
-  const out = [];
-  for (let k = 0; out.length < catalogue.materials.length; k++)
-    for (const list of lists) if (k < list.length) out.push(list[k]);
-  return out;
-}
-
-function board(n) {
-  const order = mixedOrder();
-  const copies = [];
-  for (let k = 0; k < n; k++) {
-    const portrait = catalogue.characters[k % catalogue.characters.length].characterImage;
-    copies.push(tracked(order[k % order.length], { have: k % 50, need: 20 + (k % 80), portrait }));
-  }
-  return storedBoard(copies);
-}
 
 // ---- statistics and formatting ----
 const ms = (x) => (Number.isFinite(x) ? (x >= 100 ? x.toFixed(0) : x >= 10 ? x.toFixed(1) : x.toFixed(2)) + ' ms' : 'n/a');
@@ -110,22 +80,6 @@ function instrument({ panels, selector }) {
   });
 }
 
-// The bare page: the same .wasm, fetched and instantiated with stand-ins for its imports.
-function barePage(wasmFile) {
-  const module = new WebAssembly.Module(readFileSync(wasmFile));
-  const imports = WebAssembly.Module.imports(module).map((i) => [i.module, i.name, i.kind]);
-  if (imports.some(([, , kind]) => kind !== 'function')) throw new Error('the bare page only stands in for imported functions');
-  return `<!doctype html>
-<meta charset="utf-8"><title>wasm alone</title>
-<script type="module">
-const imports = {};
-for (const [m, n] of ${JSON.stringify(imports)}) (imports[m] ??= {})[n] = () => 0;
-const { instance } = await WebAssembly.instantiateStreaming(fetch('farm_planner.wasm', { credentials: 'same-origin' }), imports);
-window.__bare = { at: performance.now(), exports: Object.keys(instance.exports).length };
-</script>
-`;
-}
-
 // The floor of the idle measure: a page whose one frame callback does nothing.
 const FLOOR_PAGE = `<!doctype html>
 <meta charset="utf-8"><title>empty frames</title>
@@ -136,20 +90,7 @@ requestAnimationFrame(tick);
 </script>
 `;
 
-// The site's files plus the bare page, served from one folder (links to the site's entries).
-function stage() {
-  const dir = mkdtempSync(path.join(os.tmpdir(), 'fp-web-bench-'));
-  for (const entry of readdirSync(SITE)) symlinkSync(path.join(SITE, entry), path.join(dir, entry));
-  writeFileSync(path.join(dir, 'bench-bare.html'), barePage(path.join(SITE, 'farm_planner.wasm')));
-  writeFileSync(path.join(dir, 'bench-floor.html'), FLOOR_PAGE);
-  return dir;
-}
-
 // ---- one measured visit ----
-async function newContext(browser) {
-  return browser.newContext({ viewport: PHONE, hasTouch: true, isMobile: true, deviceScaleFactor: 2 });
-}
-
 // Seeds localStorage before the app's scripts run; false when it does not fit.
 async function seed(page, entries) {
   await page.addInitScript((entries) => {
@@ -175,7 +116,7 @@ async function waitInteractive(page) {
 }
 
 async function visitApp(browser, url, n) {
-  const context = await newContext(browser);
+  const context = await phoneContext(browser);
   const errors = [];
   try {
     const page = await context.newPage();
@@ -204,7 +145,7 @@ async function visitApp(browser, url, n) {
 }
 
 async function visitBare(browser, url) {
-  const context = await newContext(browser);
+  const context = await phoneContext(browser);
   try {
     const page = await context.newPage();
     await page.goto(url + 'bench-bare.html', { waitUntil: 'commit' });
@@ -216,7 +157,7 @@ async function visitBare(browser, url) {
 }
 
 async function visitFloor(browser, url) {
-  const context = await newContext(browser);
+  const context = await phoneContext(browser);
   try {
     const page = await context.newPage();
     await page.addInitScript(instrument, { panels: 0, selector: PANELS });
@@ -323,7 +264,7 @@ const KINDS = [
 const kindOf = (url) => (KINDS.find(([, re]) => re.test(new URL(url).pathname)) || ['other'])[0];
 
 async function firstVisit(browser, url) {
-  const context = await newContext(browser);
+  const context = await phoneContext(browser);
   const seen = [];
   context.on('requestfinished', async (request) => {
     seen.push(
@@ -382,7 +323,7 @@ function transfers(requests) {
 // ---- the whole run ----
 async function main() {
   statSync(path.join(SITE, 'farm_planner.wasm'));
-  const dir = stage();
+  const dir = stageSite({ 'bench-bare.html': barePage(), 'bench-floor.html': FLOOR_PAGE });
   const server = await serve(dir);
   const browser = await launchChromium();
   const results = { site: SITE, runs: RUNS, chromium: browser.version(), sizes: {}, bare: [], floor: [] };

@@ -2,7 +2,10 @@
 // their wrappers, batch creation, and the restore at start-up.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "app/game_asset.h"
+#include "board/open_panel.h"
 #include "board/panel.h"
 #include "board/panel_constructor.h"
 #include "hosts/native/native_host.h"
@@ -263,4 +266,122 @@ TEST_F(BoardBuild, AStoredEmptyListBuildsNothingButCountsABatch) {
     EXPECT_TRUE(shownDays().empty());
     EXPECT_EQ(ga().nbPanelCreated, 5);
     EXPECT_FALSE(host.shown("TutoMenu"));
+}
+
+namespace {
+// A board of n tracked materials from every section and weekday, with counts.
+struct LargeBoard : BoardBuild {
+    static constexpr int kSize = 70;
+    Names names;
+    void SetUp() override {
+        BoardBuild::SetUp();
+        auto& all = host.app().catalogue().materials;
+        for (int k = 0; k < kSize; ++k) names.push_back(all[std::size_t(k * 7) % all.size()]->objectName);
+        track(names);
+        for (std::size_t k = 0; k < ga().savedMaterialList.size(); ++k) ga().savedMaterialList[k]->maxQuantity = int(k) + 1;
+    }
+    struct Shown {
+        Names board;
+        std::vector<Names> days;
+        Names shownDays;
+        bool operator==(const Shown&) const = default;
+    };
+    Shown shown() {
+        Shown s{board(), {}, shownDays()};
+        for (int d = 0; d < 7; ++d) s.days.push_back(dayList(d));
+        return s;
+    }
+    bool restored() { return !PanelConstructor::i->restoring(); }
+    void restore() {
+        while (!restored()) host.frame();
+    }
+};
+}  // namespace
+
+TEST_F(LargeBoard, ARestoreShowsTheTopOfTheBoardFirstAndEndsAsBuildingAllAtOnce) {
+    host.frame();
+    host.frames(2);
+    const Shown whole = shown();
+    host.reopen();
+
+    // The first frame holds the panels at the top of the board, in their places.
+    ASSERT_FALSE(restored());
+    EXPECT_EQ(ga().panelList.size(), PanelConstructor::kRestoreFirst);
+    auto panelsOf = [](const Names& shown) {
+        const Names others = {"TodayCard",      "EmptyHint",       "BossMaterial", "TempleMaterial",
+                              "LocalSpecialtyMaterial", "MonsterMaterial", "WeeklySection"};
+        Names out;
+        for (auto& n : shown)
+            if (std::find(others.begin(), others.end(), n) == others.end()) out.push_back(n);
+        return out;
+    };
+    Names top = panelsOf(whole.board);
+    top.resize(PanelConstructor::kRestoreFirst);
+    EXPECT_EQ(panelsOf(board()), top);
+
+    int frames = 0;
+    while (!restored()) host.frame(), ++frames;
+    EXPECT_EQ(frames, int((kSize - PanelConstructor::kRestoreFirst + PanelConstructor::kRestorePerFrame - 1) /
+                          PanelConstructor::kRestorePerFrame));
+    EXPECT_TRUE(shown() == whole);
+    for (std::size_t n = 0; n < ga().panelList.size(); ++n) {
+        EXPECT_EQ(ga().panelList[n]->material, ga().savedMaterialList[n]);
+        EXPECT_EQ(ga().panelList[n]->quantity->text(), "0 / " + std::to_string(n + 1));
+    }
+}
+
+TEST_F(LargeBoard, ChangesDuringARestoreFinishItFirstAndLoseNothing) {
+    host.frame();
+    const Shown whole = shown();
+
+    // Paused in the middle: every tracked material is stored.
+    host.reopen();
+    ASSERT_FALSE(restored());
+    host.world().pause(true);
+    host.reopen();
+    restore();
+    EXPECT_TRUE(shown() == whole);
+
+    // Tracking more, a rebuild, stopping one, clearing: each on a half-built board.
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        std::size_t tracked;
+    };
+    const Case cases[] = {
+        {"track", [&] { track({"TeachingsOfBallad"}); }, std::size_t(kSize) + 1},
+        {"rebuild", [&] { ga().GameMaster->get<OpenPanel>()->RedoPanelList(); }, std::size_t(kSize)},
+        {"stop tracking",
+         [&] {
+             auto p = ga().panelList.front();
+             ga().selectedPanel = p;
+             p->DeletePanel();
+             ga().GameMaster->get<OpenPanel>()->RedoPanelList();
+         },
+         std::size_t(kSize) - 1},
+        {"clear", [&] { ga().DeleteAll(); }, 0},
+    };
+    for (auto& c : cases) {
+        host.reopen();
+        ASSERT_FALSE(restored()) << c.what;
+        c.act();
+        host.frame();
+        EXPECT_TRUE(restored()) << c.what;
+        EXPECT_EQ(ga().savedMaterialList.size(), c.tracked) << c.what;
+        EXPECT_EQ(ga().panelList.size(), c.tracked) << c.what;
+        std::size_t onBoard = 0;
+        for (auto& o : ga().VerticalLayout->children()) onBoard += !o->pendingDestroy() && o->get<Panel>();
+        EXPECT_EQ(onBoard, c.tracked) << c.what;
+        host.reopen();
+        restore();
+        EXPECT_EQ(ga().panelList.size(), c.tracked) << c.what << " after a reopen";
+        if (c.tracked == 0) break;
+        // Back to the whole board for the next case.
+        host.close();
+        host.launch();
+        ga().DeleteAll();
+        track(names);
+        for (std::size_t k = 0; k < ga().savedMaterialList.size(); ++k) ga().savedMaterialList[k]->maxQuantity = int(k) + 1;
+        host.frame();
+    }
 }

@@ -25,6 +25,7 @@
 #include "app/plan_keeper.h"
 #include "board/confirm_dialog.h"
 #include "board/panel.h"
+#include "board/panel_constructor.h"
 #include "board/panel_editing.h"
 #include "catalogue/catalogue.h"
 #include "engine/save_store.h"
@@ -84,7 +85,7 @@ std::string names(const std::vector<M*>& list) {
 // What the walk did, for the report and for a failure's context.
 struct Tally {
     std::map<std::string, int> actions;
-    int steps = 0, goalBoardsChecked = 0, rebuildsChecked = 0, reloadsChecked = 0, damagedStarts = 0, typedInvalid = 0, typedValid = 0;
+    int steps = 0, goalBoardsChecked = 0, checkedWhileRestoring = 0, rebuildsChecked = 0, reloadsChecked = 0, damagedStarts = 0, typedInvalid = 0, typedValid = 0;
 };
 
 class Walker {
@@ -465,21 +466,32 @@ private:
         if (!got.empty()) ++tally_.goalBoardsChecked;
     }
 
+    static bool restoring() { return PanelConstructor::i && PanelConstructor::i->restoring(); }
+
     bool checkAfter(bool restarted) {
         [&] {
             ASSERT_TRUE(host_->running()) << context();
             ASSERT_NE(GameAsset::i, nullptr) << context();
+            // A restored board is built over several frames: half the starts are
+            // checked once it is whole, the others go on while it is built.
+            if (restarted && restoring() && ++restoresSeen_ % 2)
+                while (restoring()) host_->frame();
+            const bool building = restoring();
+            if (building) restarted = false, exact_ = false, ++tally_.checkedWhileRestoring;
             auto list = saved();
-            // The live panels name the tracked copies, in the same order.
+            // The live panels name the tracked copies, in the same order (those built so far).
             std::vector<GameMaterial*> panels;
             for (auto& p : ga().panelList) panels.push_back(p ? p->material.get() : nullptr);
-            ASSERT_TRUE(panels == list) << "panelList " << names(panels) << "\nsavedMaterialList " << names(list) << "\n"
-                                        << context();
-            // Every tracked copy has exactly one board panel (deleted ones may linger until a rebuild).
+            std::vector<GameMaterial*> built;
+            for (auto* m : list)
+                if (!building || std::find(panels.begin(), panels.end(), m) != panels.end()) built.push_back(m);
+            ASSERT_TRUE(panels == built) << "panelList " << names(panels) << "\nsavedMaterialList " << names(list)
+                                         << "\n" << context();
+            // Every tracked copy built has exactly one board panel (deleted ones may linger until a rebuild).
             std::map<const GameMaterial*, int> onBoard;
             for (auto& c : ga().VerticalLayout->children())
                 if (auto p = c->get<Panel>(); p && !c->pendingDestroy()) ++onBoard[p->material.get()];
-            for (auto* m : list) ASSERT_EQ(onBoard[m], 1) << m->materialName << "\n" << context();
+            for (auto* m : built) ASSERT_EQ(onBoard[m], 1) << m->materialName << "\n" << context();
             // While the board is shown, its goal panels are the plan's: one per goal and
             // material, goals by priority, each with what its goal gets of what it needs.
             if (ga().VerticalLayout->activeInHierarchy()) expectGoalPanels();
@@ -527,6 +539,7 @@ private:
                 return;
             }
 
+            if (building) return;  // exact once whole: checked by the next rebuild
             // The board was built again when every panel it showed has gone.
             auto ids = boardPanelIds();
             bool rebuilt = !beforeIds_.empty() &&
@@ -548,6 +561,7 @@ private:
 
     std::mt19937 rng_;
     unsigned seed_;
+    int restoresSeen_ = 0;
     Tally& tally_;
     std::filesystem::path home_;
     std::unique_ptr<NativeHost> host_;
@@ -576,10 +590,11 @@ TEST(RandomWalk, TheBoardAndTheTrackedListAgreeAfterEveryStep) {
     s << " typed " << tally.typedValid << " valid and " << tally.typedInvalid << " invalid texts, "
       << tally.rebuildsChecked << " rebuilds and " << tally.reloadsChecked << " starts checked in full ("
       << tally.damagedStarts << " from a damaged stored list), goal panels checked on " << tally.goalBoardsChecked
-      << " steps";
+      << " steps, " << tally.checkedWhileRestoring << " steps checked while a restored board was being built";
     RecordProperty("walk", s.str());
     std::printf("%s\n", s.str().c_str());
     EXPECT_GT(tally.rebuildsChecked, 0);
     EXPECT_GT(tally.reloadsChecked, 0);
     EXPECT_GT(tally.goalBoardsChecked, 0);
+    EXPECT_GT(tally.checkedWhileRestoring, 0);
 }

@@ -1,0 +1,124 @@
+// The board's yardstick: a plain page that draws exactly the app's board for
+// a stored board of n tracked materials, with no script. It is the app's own
+// page, taken once its whole board is built: the app is opened with that
+// board, and when every board panel and every weekday list's day panel is in
+// the page and no frame has written for a while, its body (the DOM the
+// renderer made) and its head (without scripts and preloads) are written out
+// as static HTML beside the site's files, so that the same stylesheets and
+// pictures load. The plain page is then opened and compared with the app
+// element by element (tag, class, data-name, shown or hidden, inline style,
+// text, picture); any difference stops the benchmark.
+import { writeFileSync } from 'node:fs';
+import path from 'node:path';
+import { board, seedBoard } from './boards.mjs';
+import { phoneContext } from './common.mjs';
+
+export const BOARD_LIST = '[data-name="VerticalLayout"]';
+const TIMEOUT_MS = 300000;
+const QUIET_FRAMES = 30;  // frames without a write after which the board counts as built
+
+// How many board panels and day panels the board of n has.
+function expected(n) {
+  const copies = JSON.parse(board(n).materialListSave.slice(2));
+  return { panels: n, dayPanels: copies.reduce((s, c) => s + c.dayTimeList.length, 0) };
+}
+
+// In the app: resolves once the whole board is built (see above).
+function whenBuilt({ list, panels, dayPanels, quiet, timeout }) {
+  return new Promise((resolve, reject) => {
+    const until = performance.now() + timeout;
+    let writes = -1;
+    let still = 0;
+    const count = (selector) => document.querySelectorAll(selector).length;
+    const step = () => {
+      const h = window.fpHost;
+      if (h && h.error) return reject(new Error(`the app did not start: ${h.error}`));
+      const built = { panels: count(`${list} > [data-name="panel(Clone)"]`), dayPanels: count(`${list} [data-name="panelDay(Clone)"]`) };
+      if (h && h.ready && built.panels === panels && built.dayPanels === dayPanels) {
+        still = h.writes === writes ? still + 1 : 0;
+        writes = h.writes;
+        if (still >= quiet) return resolve(built);
+      }
+      if (performance.now() > until) return reject(new Error(`board not built: ${JSON.stringify(built)} of ${panels} panels, ${dayPanels} day panels`));
+      requestAnimationFrame(step);
+    };
+    step();
+  });
+}
+
+// In either page: a line per element of the body, in document order, and
+// their SHA-256; the lines themselves only when asked.
+async function describe(withLines) {
+  const lines = [];
+  const walk = (el, depth) => {
+    for (let c = el.firstElementChild; c; c = c.nextElementSibling) {
+      let text = '';
+      for (const n of c.childNodes) if (n.nodeType === Node.TEXT_NODE) text += n.data;
+      const picture = c.tagName === 'IMG' ? c.src : '';
+      const scrolled = c.scrollTop ? ` scrolled ${c.scrollTop}` : '';
+      lines.push(`${depth} ${c.tagName} .${c.getAttribute('class') ?? ''} [${c.getAttribute('data-name') ?? ''}]` +
+        `${c.hidden ? ' hidden' : ''} style=${c.getAttribute('style') ?? ''} text=${JSON.stringify(text)} src=${picture}${scrolled}`);
+      walk(c, depth + 1);
+    }
+  };
+  walk(document.body, 0);
+  const digest = await crypto.subtle.digest('SHA-256', new TextEncoder().encode(lines.join('\n')));
+  const hex = [...new Uint8Array(digest)].map((b) => b.toString(16).padStart(2, '0')).join('');
+  return { elements: lines.length, digest: hex, lines: withLines ? lines : null };
+}
+
+// In the app: the page as static HTML, without its scripts and their preloads.
+function snapshot() {
+  // State held in properties only: typed values and chosen options.
+  for (const el of document.querySelectorAll('input')) el.setAttribute('value', el.value);
+  for (const el of document.querySelectorAll('select'))
+    for (const [i, o] of [...el.options].entries()) o.toggleAttribute('selected', i === el.selectedIndex);
+  const skipped = (el) => el.tagName === 'SCRIPT' || (el.tagName === 'LINK' && /^(modulepreload|preload)$/i.test(el.rel));
+  const head = [...document.head.children].filter((el) => !skipped(el)).map((el) => el.outerHTML);
+  const body = document.body.cloneNode(true);
+  for (const s of body.querySelectorAll('script')) s.remove();
+  const root = document.documentElement.cloneNode(false);
+  return `<!doctype html>\n${root.outerHTML.replace('</html>', '')}\n<head>\n${head.join('\n')}\n</head>\n${body.outerHTML}\n</html>\n`;
+}
+
+// Fails with the first element where the two pages differ.
+function compare(app, plain, n) {
+  if (app.digest === plain.digest) return;
+  const at = app.lines.findIndex((line, i) => line !== plain.lines[i]);
+  const k = at < 0 ? app.lines.length : at;
+  throw new Error(`the plain page of ${n} differs from the app's board at element ${k} of ${app.elements} (plain page: ${plain.elements}):\n` +
+    `  app:   ${app.lines[k] ?? '(none)'}\n  plain: ${plain.lines[k] ?? '(none)'}`);
+}
+
+const made = new Map();  // dir/n -> the page's file name and facts
+
+// The plain page of the board of n in the staged site dir (served at url),
+// made once per dir and n: { file, elements, storage, bytes }.
+export async function plainBoard(browser, { url, dir, n }) {
+  const key = `${dir}/${n}`;
+  if (made.has(key)) return made.get(key);
+  const file = `bench-plain-${n}.html`;
+  const appContext = await phoneContext(browser);
+  const plainContext = await phoneContext(browser);
+  try {
+    const page = await appContext.newPage();
+    const storage = await seedBoard(page, { url, dir, n });
+    await page.goto(url);
+    await page.evaluate(whenBuilt, { list: BOARD_LIST, ...expected(n), quiet: QUIET_FRAMES, timeout: TIMEOUT_MS });
+    const app = await page.evaluate(describe, false);
+    const html = await page.evaluate(snapshot);
+    writeFileSync(path.join(dir, file), html);
+
+    const plainPage = await plainContext.newPage();
+    await plainPage.goto(url + file, { waitUntil: 'load', timeout: TIMEOUT_MS });
+    const plain = await plainPage.evaluate(describe, false);
+    if (plain.digest !== app.digest)
+      compare(await page.evaluate(describe, true), await plainPage.evaluate(describe, true), n);
+    const facts = { file, elements: app.elements, storage, bytes: Buffer.byteLength(html) };
+    made.set(key, facts);
+    return facts;
+  } finally {
+    await appContext.close();
+    await plainContext.close();
+  }
+}
