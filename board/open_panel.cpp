@@ -1,5 +1,7 @@
 #include "board/open_panel.h"
 
+#include <unordered_set>
+
 #include "app/app_run.h"
 #include "app/game_asset.h"
 #include "board/panel_constructor.h"
@@ -26,21 +28,31 @@ void OpenPanel::RedoPanelList() {
     if (PanelConstructor::i) PanelConstructor::i->FinishRestore();
     ga->panelListTemp = ga->panelList;
 
-    // Destruction waits for the end of the frame, so the old objects stay
-    // children while the containers are walked and rebuilt. Only the
-    // hand-tracked panels are rebuilt; the goals' panels stay.
+    // Panels whose material is as it was when they were built stay; the others
+    // are built again. Destruction waits for the end of the frame, so the old
+    // objects stay children while the containers are walked and rebuilt. The
+    // goals' panels are not the tracked list's and stay.
+    std::unordered_set<const GameMaterial*> tracked, kept;
+    for (auto& p : ga->panelList)
+        if (p && p->material) tracked.insert(p->material.get());
     if (auto& board = ga->VerticalLayout)
-        for (auto& child : board->children())
-            if (child->get<Panel>()) world().destroy(child.get());
+        for (auto& child : board->children()) {
+            auto p = child->get<Panel>();
+            if (!p || child->pendingDestroy()) continue;
+            if (tracked.count(p->material.get()) && !kept.count(p->material.get()) && p->showsAsBuilt())
+                kept.insert(p->material.get());
+            else
+                world().destroy(child.get());
+        }
     for (int d = 0; d < 7; ++d)
         if (auto& list = ga->dayLayout(d))
             for (auto& child : list->children())
-                if (child->get<Panel>()) world().destroy(child.get());
+                if (auto p = child->get<Panel>(); p && !kept.count(p->material.get())) world().destroy(child.get());
 
     ga->panelList = ga->panelListTemp;
     if (ga->GameMaster)
         if (auto pc = ga->GameMaster->get<PanelConstructor>()) {
-            pc->ReCreatePanelByList();
+            pc->rebuildExcept(kept);
             pc->CheckActiveScrollDay();
         }
     if (MenuManager::i) MenuManager::i->LoadDefaultMenu();

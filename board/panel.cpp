@@ -49,6 +49,8 @@ void Panel::describe(engine::TypeBuilder<Panel>& t) {
         .op("DeletePanel", &Panel::DeletePanel);
 }
 
+bool Panel::showsAsBuilt() const { return material && !builtAs.empty() && builtAs == encodeMaterial(*material).dump(); }
+
 void Panel::GenerateStars() {
     if (!StarParent || !GameAsset::i || !GameAsset::i->star) return;
     for (auto& c : StarParent->children()) world().destroy(c.get());

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "catalogue/records.h"
 #include "engine/ui.h"
@@ -38,6 +39,10 @@ public:
     ObjRef imageMaterialCraft;
     std::shared_ptr<engine::Text> textNoMonster;
     std::shared_ptr<engine::Text> textNoCrafted;
+    std::string builtAs;  // a board panel: its material's encoding when built
+
+    // A board panel still shows its material as it is now.
+    bool showsAsBuilt() const;
 
     void GenerateStars();
     void GenerateColor();

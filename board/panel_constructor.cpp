@@ -136,6 +136,7 @@ void build(PanelConstructor& pc, const std::shared_ptr<GameMaterial>& M, Variati
     if (variation == Variation::New) panel->GenerateQuantityForced();
     else panel->GenerateQuantity();
     panel->UpdatePricing();
+    panel->builtAs = encodeMaterial(*M).dump();
     if (board) {
         P->setParent(board);
         if (!panel->material->bossMaterial && !panel->material->templeMaterial && !panel->material->localSpecialty &&
@@ -194,10 +195,10 @@ std::vector<std::shared_ptr<GameMaterial>> boardOrder(const GameAsset& ga) {
     return out;
 }
 
-// Puts the restored panels where building them all in saved order would
+// Puts the tracked panels where building them all in saved order would
 // have: panelList in saved order, each section newest first right below its
 // header, each weekday list oldest first (other entries after them).
-void arrangeRestored(GameAsset& ga) {
+void arrangeTracked(GameAsset& ga) {
     std::unordered_map<const GameMaterial*, std::size_t> index;
     for (std::size_t k = 0; k < ga.savedMaterialList.size(); ++k) index[ga.savedMaterialList[k].get()] = k;
     auto at = [&](const std::shared_ptr<Panel>& p) {
@@ -271,7 +272,7 @@ void PanelConstructor::restoreSome(std::size_t count) {
             CreatePanelBySavedMaterial();
         }
     }
-    arrangeRestored(*ga);
+    arrangeTracked(*ga);
 }
 
 void PanelConstructor::update() {
@@ -320,18 +321,22 @@ void PanelConstructor::CreatePanelByList() { createByList(*this, false); }
 
 void PanelConstructor::CreatePanelByListWithoutObjectToAscend() { createByList(*this, true); }
 
-void PanelConstructor::ReCreatePanelByList() {
+void PanelConstructor::ReCreatePanelByList() { rebuildExcept({}); }
+
+void PanelConstructor::rebuildExcept(const std::unordered_set<const GameMaterial*>& kept) {
     GameAsset* ga = GameAsset::i;
     if (!ga) return;
+    ++rebuilds_;
     const auto entries = ga->panelList;
     {
         PlacementBatch placing;
         for (auto& entry : entries) {
-            if (!entry || !entry->material) continue;
+            if (!entry || !entry->material || kept.count(entry->material.get())) continue;
             gameMaterial = entry->material;
             ReCreatePanel(entry->material);
         }
     }
+    if (!kept.empty()) arrangeTracked(*ga);
     ga->saveTrackedList();
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "board/panel.h"
@@ -43,11 +44,15 @@ public:
     void CreatePanelByList();
     void CreatePanelByListWithoutObjectToAscend();
     void ReCreatePanelByList();
+    // Builds again the panels of every tracked material but those kept.
+    void rebuildExcept(const std::unordered_set<const GameMaterial*>& kept);
+    std::size_t rebuilds() const { return rebuilds_; }
     void CreateInfoPanel(const std::shared_ptr<GameMaterial>& materialSelected);
 
 private:
     void beginRestore();
     void restoreSome(std::size_t count);
     std::vector<std::shared_ptr<GameMaterial>> restoreQueue_;  // board order, the next last
-    bool restoreBegan_ = false;  // in this frame: its first panels are all it builds
+    bool restoreBegan_ = false;
+    std::size_t rebuilds_ = 0;  // in this frame: its first panels are all it builds
 };

@@ -5,10 +5,12 @@
 // timed from navigation (performance.now()):
 //   - first paint, first contentful paint: the page's paint entries;
 //   - board painted, pictures on screen: see probe() below;
-//   - interactive: the app, when a tap on the first board panel's + changes
-//     its quantity; the plain page, which has nothing to tap, when its main
-//     thread runs a task posted from its load event. Also the bare page: the
-//     site's .wasm fetched, compiled and instantiated, nothing else.
+//   - interactive (the board of 200 only, so that no tap and no save of the
+//     tracked list weighs on the other figures): the app, when a tap on the
+//     first board panel's + changes its quantity; the plain page, which has
+//     nothing to tap, when its main thread runs a task posted from its load
+//     event. Also the bare page: the site's .wasm fetched, compiled and
+//     instantiated, nothing else.
 // Each visit starts in a fresh phone-sized context (empty cache and storage)
 // that first opens a blank page of the site (where the app's board is
 // stored); then the first visit, and the repeat visit: the same page opened
@@ -48,7 +50,7 @@ const BARE_PAGE = 'bench-bare.html';
 // (this script's frame callback runs first) and after each of the page's own
 // frame callbacks, where the app writes; the frame they were met in was then
 // painted when the next one starts.
-function probe({ app, list: LIST, n }) {
+function probe({ app, list: LIST, n, interactive }) {
   const raf = window.requestAnimationFrame.bind(window);
   const now = () => performance.now();
   const p = (window.__probe = { boardAt: null, picturesAt: null, interactiveAt: null, loadAt: null, taps: 0 });
@@ -116,7 +118,7 @@ function probe({ app, list: LIST, n }) {
       if (onScreen && picturesFrame === null && picturesLoaded(document.querySelector(LIST), onScreen)) picturesFrame = frame;
     }
     if (app && tappedText !== null && p.interactiveAt === null && quantity() !== tappedText) p.interactiveAt = now();
-    if (p.boardAt !== null && p.picturesAt !== null && p.interactiveAt !== null) finish();
+    if (p.boardAt !== null && p.picturesAt !== null && (!interactive || p.interactiveAt !== null)) finish();
   }
 
   const loop = () => {
@@ -139,7 +141,7 @@ function probe({ app, list: LIST, n }) {
 
   window.addEventListener('load', () => {
     p.loadAt = now();
-    if (app) return;
+    if (app || !interactive) return;
     const channel = new MessageChannel();
     channel.port1.onmessage = () => {
       p.interactiveAt = now();
@@ -148,7 +150,7 @@ function probe({ app, list: LIST, n }) {
     channel.port2.postMessage(0);
   });
   // The app: tap the first board panel's + every 10 ms once it is there, until its quantity changes.
-  if (app) {
+  if (app && interactive) {
     const tap = () => {
       if (p.interactiveAt !== null) return;
       const plus = document.querySelector(`${LIST} > [data-name="panel(Clone)"] [data-name="Plus"]`);
@@ -171,14 +173,13 @@ async function measured(page, target, kind) {
     ? () => page.waitForFunction(() => window.__bare, null, { timeout: TIMEOUT_MS, polling: 20 }).then(() => page.evaluate(() => ({ interactiveAt: window.__bare.at })))
     : () => page.evaluate(async (timeout) => {
       const p = window.__probe;
-      await Promise.race([p.finished, new Promise((resolve) => setTimeout(resolve, timeout))]);
+      const done = await Promise.race([p.finished.then(() => true), new Promise((resolve) => setTimeout(() => resolve(false), timeout))]);
       const paint = Object.fromEntries(performance.getEntriesByType('paint').map((e) => [e.name, e.startTime]));
       return { firstPaint: paint['first-paint'], firstContentfulPaint: paint['first-contentful-paint'],
-        boardAt: p.boardAt, picturesAt: p.picturesAt, interactiveAt: p.interactiveAt, loadAt: p.loadAt, taps: p.taps };
+        boardAt: p.boardAt, picturesAt: p.picturesAt, interactiveAt: p.interactiveAt, loadAt: p.loadAt, taps: p.taps, done };
     }, TIMEOUT_MS);
   const r = await read();
-  const missing = Object.keys(r).filter((k) => r[k] === null || r[k] === undefined);
-  if (missing.length) process.stderr.write(`${kind} ${target}: no ${missing.join(', ')} after ${TIMEOUT_MS / 1000} s\n`);
+  if (r.done === false) process.stderr.write(`${kind} ${target}: not all measured after ${TIMEOUT_MS / 1000} s: ${JSON.stringify(r)}\n`);
   return r;
 }
 
@@ -189,7 +190,7 @@ async function visit(browser, { url, dir, kind, n, rate, file }) {
     const page = await context.newPage();
     page.on('pageerror', (e) => errors.push(e.message));
     const storage = kind === 'app' ? await seedBoard(page, { url, dir, n }) : (await page.goto(url + SEED_PAGE[0]), null);
-    if (kind !== 'bare') await page.addInitScript(probe, { app: kind === 'app', list: BOARD_LIST, n });
+    if (kind !== 'bare') await page.addInitScript(probe, { app: kind === 'app', list: BOARD_LIST, n, interactive: n === INTERACTIVE_SIZE });
     if (rate !== 1) await (await context.newCDPSession(page)).send('Emulation.setCPUThrottlingRate', { rate });
     const target = kind === 'app' ? url : kind === 'plain' ? url + file : url + BARE_PAGE;
     const first = await measured(page, target, kind);

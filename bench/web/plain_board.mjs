@@ -55,7 +55,8 @@ async function describe(withLines) {
       let text = '';
       for (const n of c.childNodes) if (n.nodeType === Node.TEXT_NODE) text += n.data;
       const picture = c.tagName === 'IMG' ? c.src : '';
-      const scrolled = c.scrollTop ? ` scrolled ${c.scrollTop}` : '';
+      // Offsets of the scroll views only: reading one inside a list item the browser skips lays it out.
+      const scrolled = c.classList.contains('fp-scroll') ? ` scrolled ${c.scrollLeft},${c.scrollTop}` : '';
       lines.push(`${depth} ${c.tagName} .${c.getAttribute('class') ?? ''} [${c.getAttribute('data-name') ?? ''}]` +
         `${c.hidden ? ' hidden' : ''} style=${c.getAttribute('style') ?? ''} text=${JSON.stringify(text)} src=${picture}${scrolled}`);
       walk(c, depth + 1);
@@ -110,7 +111,7 @@ export async function plainBoard(browser, { url, dir, n }) {
     writeFileSync(path.join(dir, file), html);
 
     const plainPage = await plainContext.newPage();
-    await plainPage.goto(url + file, { waitUntil: 'load', timeout: TIMEOUT_MS });
+    await plainPage.goto(url + file, { waitUntil: 'domcontentloaded', timeout: TIMEOUT_MS });
     const plain = await plainPage.evaluate(describe, false);
     if (plain.digest !== app.digest)
       compare(await page.evaluate(describe, true), await plainPage.evaluate(describe, true), n);

@@ -67,8 +67,9 @@ TEST_F(BoardRebuild, RebuildShowsTheTrackedCopiesAsTheyAreNow) {
     for (auto& line : after)
         if (line.rfind(ga().savedMaterialList[1]->materialName, 0) == 0) line = ga().savedMaterialList[1]->materialName + ": 12 / 20";
     EXPECT_EQ(board(), after);
-    EXPECT_EQ(ga().panelList, entries);  // the entries are kept, their objects are gone
-    EXPECT_TRUE(entries[0]->destroyed());
+    EXPECT_EQ(ga().panelList, entries);  // the entries are kept
+    // The changed copy's panel is built again; the others' panels stay as they are.
+    for (std::size_t k = 0; k < entries.size(); ++k) EXPECT_EQ(entries[k]->destroyed(), k == 1) << k;
     EXPECT_EQ(ga().panelListTemp, entries);
     EXPECT_EQ(dayPanels(), 3u);
     EXPECT_EQ(shownWrappers(), 3);

@@ -118,7 +118,7 @@ public:
     // One random step and the checks after it; false once something failed.
     bool step(int n) {
         step_ = n;
-        beforeIds_ = boardPanelIds();
+        beforeRebuilds_ = PanelConstructor::i ? PanelConstructor::i->rebuilds() : 0;
         beforeSaved_ = saved();
         int runs = host_->runs();
         const int roll = int(rng_() % 1000);
@@ -388,14 +388,6 @@ private:
 
     // ---- checks ----
 
-    std::set<std::uint32_t> boardPanelIds() const {
-        std::set<std::uint32_t> out;
-        if (GameAsset::i && ga().VerticalLayout)
-            for (auto& c : ga().VerticalLayout->children())
-                if (c->get<Panel>() && !c->pendingDestroy()) out.insert(c->id());
-        return out;
-    }
-
     const ScreenObject* headerOf(const GameMaterial& m) const {
         if (m.bossMaterial) return ga().BossMaterial.get();
         if (m.templeMaterial) return ga().TempleMaterial.get();
@@ -540,10 +532,8 @@ private:
             }
 
             if (building) return;  // exact once whole: checked by the next rebuild
-            // The board was built again when every panel it showed has gone.
-            auto ids = boardPanelIds();
-            bool rebuilt = !beforeIds_.empty() &&
-                           std::none_of(beforeIds_.begin(), beforeIds_.end(), [&](auto id) { return ids.count(id); });
+            // The board was built again (its unchanged panels kept).
+            bool rebuilt = PanelConstructor::i->rebuilds() != beforeRebuilds_;
             bool onlyAdded = beforeSaved_.size() <= list.size() &&
                              std::equal(beforeSaved_.begin(), beforeSaved_.end(), list.begin());
             if (rebuilt) {
@@ -562,6 +552,7 @@ private:
     std::mt19937 rng_;
     unsigned seed_;
     int restoresSeen_ = 0;
+    std::size_t beforeRebuilds_ = 0;
     Tally& tally_;
     std::filesystem::path home_;
     std::unique_ptr<NativeHost> host_;
@@ -569,7 +560,6 @@ private:
     std::map<std::string, int> tapped_;
     int step_ = 0;
     bool exact_ = true;
-    std::set<std::uint32_t> beforeIds_;
     std::vector<GameMaterial*> beforeSaved_;
 };
 
