@@ -4,6 +4,8 @@
 // frame with every per-frame component of the board at work, and cloning each
 // template. Each figure also gives its cost per tracked material.
 #include <benchmark/benchmark.h>
+
+#include <cstdlib>
 #include <malloc.h>
 
 #include <algorithm>
@@ -103,6 +105,8 @@ struct Board {
 };
 Board g_board;
 
+void dropBoard();
+
 NativeHost& boardWith(int n) {
     if (g_board.host && g_board.size == n) return *g_board.host;
     g_board.host.reset();
@@ -110,10 +114,15 @@ NativeHost& boardWith(int n) {
     auto host = std::make_unique<NativeHost>();
     host->enableLayout();  // the native host's own layout pass is part of each frame
     host->launch();
+    // The board goes at exit before the component types it uses, which the
+    // first launch made: otherwise its destructor would run after theirs.
+    static const bool dropAtExit = (std::atexit(dropBoard), true);
+    (void)dropAtExit;
     g_board.stored = trackedList(host->app().catalogue(), n);
     host->close();
     engine::SaveStore(host->store, nullptr, nullptr).setList(GameAsset::kTrackedListKey, g_board.stored);
     host->launch();
+    while (PanelConstructor::i->restoring()) host->frame();  // the board is built over several frames
     host->frames(2);
     g_board.heapMB = heapMegabytes() - before;
     g_board.size = n;

@@ -49,7 +49,7 @@ void Panel::describe(engine::TypeBuilder<Panel>& t) {
         .op("DeletePanel", &Panel::DeletePanel);
 }
 
-bool Panel::showsAsBuilt() const { return material && !builtAs.empty() && builtAs == encodeMaterial(*material).dump(); }
+bool Panel::showsAsBuilt() const { return material && builtAs && *builtAs == *material; }
 
 void Panel::GenerateStars() {
     if (!StarParent || !GameAsset::i || !GameAsset::i->star) return;

@@ -39,7 +39,7 @@ public:
     ObjRef imageMaterialCraft;
     std::shared_ptr<engine::Text> textNoMonster;
     std::shared_ptr<engine::Text> textNoCrafted;
-    std::string builtAs;  // a board panel: its material's encoding when built
+    std::shared_ptr<const GameMaterial> builtAs;  // a board panel: its material when built
 
     // A board panel still shows its material as it is now.
     bool showsAsBuilt() const;

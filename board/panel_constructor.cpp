@@ -136,7 +136,7 @@ void build(PanelConstructor& pc, const std::shared_ptr<GameMaterial>& M, Variati
     if (variation == Variation::New) panel->GenerateQuantityForced();
     else panel->GenerateQuantity();
     panel->UpdatePricing();
-    panel->builtAs = encodeMaterial(*M).dump();
+    panel->builtAs = std::make_shared<const GameMaterial>(*M);
     if (board) {
         P->setParent(board);
         if (!panel->material->bossMaterial && !panel->material->templeMaterial && !panel->material->localSpecialty &&
@@ -337,7 +337,11 @@ void PanelConstructor::rebuildExcept(const std::unordered_set<const GameMaterial
         }
     }
     if (!kept.empty()) arrangeTracked(*ga);
-    ga->saveTrackedList();
+    // Every change to a tracked copy is stored by the frame it happens in; a
+    // rebuild that built nothing again has nothing new to store.
+    bool rebuiltSome = false;
+    for (auto& entry : entries) rebuiltSome |= entry && entry->material && !kept.count(entry->material.get());
+    if (rebuiltSome || kept.empty()) ga->saveTrackedList();
 }
 
 void PanelConstructor::CreateInfoPanel(const std::shared_ptr<GameMaterial>& materialSelected) {

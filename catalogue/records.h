@@ -96,6 +96,8 @@ struct GameMaterial {
     bool monsterDropMaterial = false;
     bool localSpecialty = false;
     bool templeMaterial = false;
+
+    bool operator==(const GameMaterial&) const = default;
 };
 
 template <>

@@ -73,14 +73,25 @@ void clearSelection() {
 
 void MenuManager::DisableAllMenu() {
     show(CurrentMenu, false);
+    hideMenusBut(nullptr);
+}
+
+void MenuManager::hideMenusBut(const ObjRef& kept) {
     for (auto* m : {&DefaultMenu, &SelectionMenu, &WeaponSelectionMenu, &WeaponInfoMenu, &MaterialMenu, &CharacterMenu,
                     &CharacterSelectionMenu, &PanelEditMenu, &CharacterInfoMenu, &GoalEditMenu, &GoalsMenu})
-        show(*m, false);
+        if (!kept || *m != kept) show(*m, false);
 }
 
 void MenuManager::SetActiveCurrentMenu() { show(CurrentMenu, true); }
 
 void MenuManager::immediateSwitch(const ObjRef& menu) {
+    // The board already shown stays shown: hiding and showing it again would
+    // walk every object of a large board twice for nothing (nothing on it
+    // acts on being shown; other menus rebuild their lists when shown).
+    if (menu && menu == DefaultMenu && menu == CurrentMenu && menu->activeSelf()) {
+        hideMenusBut(menu);
+        return;
+    }
     DisableAllMenu();
     CurrentMenu = menu;
     SetActiveCurrentMenu();

@@ -66,6 +66,7 @@ public:
 
 private:
     bool goalsFromBoard_ = false;
+    void hideMenusBut(const ObjRef& kept);
     void immediateSwitch(const ObjRef& menu);
     void delayedSwitch(const ObjRef& menu);
     engine::TaskId OpenMenuDelay(float delay);

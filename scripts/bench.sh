@@ -3,10 +3,11 @@
 # the engine and app benchmarks (Google Benchmark) and prints a summary with
 # the cost per tracked material from 10 to 10,000 materials; then builds the
 # web host (build/web) and measures it in Chromium (bench/web/web_bench.mjs,
-# then the catalogue screens with bench/web/catalogue_bench.mjs).
+# then the catalogue screens with bench/web/catalogue_bench.mjs, then the board
+# against its plain-page yardstick with bench/web/board_bench.mjs).
 #   scripts/bench.sh                       all benchmarks, 3 repetitions, medians
 #   scripts/bench.sh --benchmark_filter=Rebuild   any Google Benchmark option (native part)
-#   FP_WEB_RUNS=9 scripts/bench.sh         browser runs per figure (7, catalogue 5, unless told)
+#   FP_WEB_RUNS=9 scripts/bench.sh         browser runs per figure (7, catalogue and board 5, unless told)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib.sh
@@ -34,3 +35,6 @@ node bench/web/web_bench.mjs --site build/web/site --runs "${FP_WEB_RUNS:-7}" --
 echo
 # The catalogue screens: first screenful and all cards, at normal speed and with the CPU slowed 4x.
 node bench/web/catalogue_bench.mjs --site build/web/site --runs "${FP_WEB_RUNS:-5}" --json build/web/catalogue-results.json
+echo
+# The board against the plain page that draws the same board: paints, pictures, interactive, both CPU speeds.
+node bench/web/board_bench.mjs --site build/web/site --runs "${FP_WEB_RUNS:-5}" --json build/web/board-results.json

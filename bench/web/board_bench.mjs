@@ -53,7 +53,7 @@ const BARE_PAGE = 'bench-bare.html';
 function probe({ app, list: LIST, n, interactive }) {
   const raf = window.requestAnimationFrame.bind(window);
   const now = () => performance.now();
-  const p = (window.__probe = { boardAt: null, picturesAt: null, interactiveAt: null, loadAt: null, taps: 0 });
+  const p = (window.__probe = { boardAt: null, picturesAt: null, interactiveAt: null, loadAt: null, painted: false, taps: 0 });
   let finish;
   p.finished = new Promise((resolve) => (finish = resolve));
   let frame = 0;
@@ -118,8 +118,13 @@ function probe({ app, list: LIST, n, interactive }) {
       if (onScreen && picturesFrame === null && picturesLoaded(document.querySelector(LIST), onScreen)) picturesFrame = frame;
     }
     if (app && tappedText !== null && p.interactiveAt === null && quantity() !== tappedText) p.interactiveAt = now();
-    if (p.boardAt !== null && p.picturesAt !== null && (!interactive || p.interactiveAt !== null)) finish();
+    if (p.painted && p.boardAt !== null && p.picturesAt !== null && (!interactive || p.interactiveAt !== null)) finish();
   }
+  // Paint entries arrive once their frame is presented, after the frame callbacks.
+  new PerformanceObserver((entries) => {
+    p.painted ||= entries.getEntries().some((e) => e.name === 'first-contentful-paint');
+    check();
+  }).observe({ type: 'paint', buffered: true });
 
   const loop = () => {
     frame++;
@@ -184,6 +189,7 @@ async function measured(page, target, kind) {
 }
 
 async function visit(browser, { url, dir, kind, n, rate, file }) {
+  process.stderr.write(`DBG visit ${kind} ${n} ${rate} ${new Date().toISOString()}\n`);
   const context = await phoneContext(browser);
   const errors = [];
   try {
