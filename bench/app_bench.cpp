@@ -166,6 +166,7 @@ void BM_StartUp(benchmark::State& state, int n) {
         host.close();
         state.ResumeTiming();
         host.launch();
+        while (PanelConstructor::i->restoring()) host.frame();  // to the whole board
     }
     if (boardPanels() != std::size_t(n)) state.SkipWithError("the board was not restored");
     state.counters["heap_MB"] = g_board.heapMB;

@@ -1,6 +1,7 @@
 # Stages the web host's site: the page's files, its extra stylesheets, the pictures and sounds as
-# plain files for the page, and the rest of the data folder (what the C++
-# loaders read) for the wasm file system.
+# plain files for the page, and the data folder's JSON files (what the C++
+# loaders read) for the wasm file system, without their indentation: the
+# package is smaller and quicker to read.
 file(REMOVE_RECURSE "${FS_DIR}" "${SITE_DIR}/data" "${SITE_DIR}/styles")
 file(MAKE_DIRECTORY "${FS_DIR}" "${SITE_DIR}/data")
 
@@ -10,10 +11,20 @@ foreach(f ${files})
   if(f MATCHES "^(pictures|sounds)/")
     file(COPY "${DATA_DIR}/${f}" DESTINATION "${SITE_DIR}/data/${dir}")
   endif()
-  if(NOT f MATCHES "^(pictures|sounds)/" OR f MATCHES "\\.json$")
+  if(f MATCHES "\\.json$")
     file(COPY "${DATA_DIR}/${f}" DESTINATION "${FS_DIR}/${dir}")
   endif()
 endforeach()
+
+find_program(PYTHON3 python3 REQUIRED)
+execute_process(
+  COMMAND "${PYTHON3}" -c
+          "import json, pathlib, sys\nfor p in pathlib.Path(sys.argv[1]).rglob('*.json'):\n    p.write_text(json.dumps(json.loads(p.read_text('utf-8')), ensure_ascii=False, separators=(',', ':')), 'utf-8')"
+          "${FS_DIR}"
+  RESULT_VARIABLE minified)
+if(NOT minified EQUAL 0)
+  message(FATAL_ERROR "the data files could not be minified")
+endif()
 
 file(GLOB page "${PAGE_DIR}/*")
 file(COPY ${page} DESTINATION "${SITE_DIR}")
