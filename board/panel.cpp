@@ -7,6 +7,7 @@
 #include "app/plan_keeper.h"
 #include "board/panel_constructor.h"
 #include "board/star_colors.h"
+#include "browsers/card_build.h"
 
 void Panel::describe(engine::TypeBuilder<Panel>& t) {
     t.field("material", &Panel::material)
@@ -53,8 +54,8 @@ bool Panel::showsAsBuilt() const { return material && builtAs && *builtAs == *ma
 
 void Panel::GenerateStars() {
     if (!StarParent || !GameAsset::i || !GameAsset::i->star) return;
-    for (auto& c : StarParent->children()) world().destroy(c.get());
-    for (std::int32_t n = 0; n < stars; ++n) world().clone(*GameAsset::i->star, StarParent.get());
+    cards::destroyChildren(StarParent.get());
+    cards::addStars(StarParent.get(), stars);
 }
 
 void Panel::GenerateColor() {

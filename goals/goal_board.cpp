@@ -10,6 +10,7 @@
 #include "board/panel.h"
 #include "board/panel_constructor.h"
 #include "board/star_colors.h"
+#include "browsers/card_build.h"
 #include "catalogue/catalogue.h"
 #include "goals/goal_editor.h"
 #include "goals/goal_list.h"
@@ -78,8 +79,7 @@ void fillOnce(GoalBoardPanel& p, const GameMaterial& m, const planner::Goal& goa
     if (p.portrait) p.portrait->setPicture(goalSubjectPicture(goal));
     if (p.tint)
         if (auto c = starColor(m.stars)) p.tint->setColor(*c);
-    if (p.stars && GameAsset::i && GameAsset::i->star)
-        for (std::int32_t n = 0; n < m.stars; ++n) p.world().clone(*GameAsset::i->star, p.stars.get());
+    cards::addStars(p.stars.get(), m.stars);
 }
 
 }  // namespace
