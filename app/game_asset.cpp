@@ -130,6 +130,25 @@ void sortBy(std::vector<std::shared_ptr<T>>& list, Less less) {
     std::stable_sort(sorted.begin(), sorted.end(), [&](auto& a, auto& b) { return less(*a, *b); });
     list = std::move(sorted);
 }
+
+// Stable sort by a text in collation order, with the collator asked once.
+template <class T, class Text>
+void sortByText(std::vector<std::shared_ptr<T>>& list, Text text, const engine::Collator* collator) {
+    std::vector<std::string> texts;
+    texts.reserve(list.size());
+    for (auto& x : list) texts.push_back(text(*x));
+    std::vector<std::uint32_t> rank;
+    if (collator) rank = collator->ranks(texts);
+    std::vector<std::size_t> order(list.size());
+    for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return collator ? rank[a] < rank[b] : texts[a] < texts[b];
+    });
+    std::vector<std::shared_ptr<T>> sorted;
+    sorted.reserve(list.size());
+    for (auto k : order) sorted.push_back(list[k]);
+    list = std::move(sorted);
+}
 }  // namespace
 
 void GameAsset::start() {
@@ -139,20 +158,15 @@ void GameAsset::start() {
     selectedForSelectionCharacter = true;
 
     const engine::Collator* collator = world().platform().collator;
-    auto textLess = [collator](const std::string& a, const std::string& b) {
-        return collator ? collator->compare(a, b) < 0 : a < b;
-    };
-    sortBy(weaponList, [&](const GameWeapon& a, const GameWeapon& b) { return textLess(a.weaponName, b.weaponName); });
+    sortByText(weaponList, [](const GameWeapon& w) { return w.weaponName; }, collator);
     sortBy(weaponList, [](const GameWeapon& a, const GameWeapon& b) { return a.stars < b.stars; });
-    sortBy(materialList,
-           [&](const GameMaterial& a, const GameMaterial& b) { return textLess(a.materialName, b.materialName); });
+    sortByText(materialList, [](const GameMaterial& m) { return m.materialName; }, collator);
     sortBy(materialList, [](const GameMaterial& a, const GameMaterial& b) { return a.stars < b.stars; });
-    sortBy(characterList,
-           [&](const GameCharacter& a, const GameCharacter& b) { return textLess(a.displayName, b.displayName); });
+    sortByText(characterList, [](const GameCharacter& c) { return c.displayName; }, collator);
     sortBy(characterList, [](const GameCharacter& a, const GameCharacter& b) {
         return static_cast<int>(a.characterElement) < static_cast<int>(b.characterElement);
     });
-    sortBy(characterList, [&](const GameCharacter& a, const GameCharacter& b) { return textLess(a.stars, b.stars); });
+    sortByText(characterList, [](const GameCharacter& c) { return c.stars; }, collator);
 
     auto& store = AppRun::current().store();
     if (store.hasKey(kTimesOpenedKey)) nbTimeOpened = store.getInt(kTimesOpenedKey, nbTimeOpened);

@@ -3,6 +3,7 @@
 // and in-memory stores.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -60,6 +61,18 @@ class Collator {
 public:
     virtual ~Collator() = default;
     virtual int compare(const std::string& a, const std::string& b) const = 0;  // <0, 0, >0
+    // Each text's place in collation order (equal texts share one), so that a
+    // list can be sorted by number; a host may answer in one call.
+    virtual std::vector<std::uint32_t> ranks(const std::vector<std::string>& texts) const {
+        std::vector<std::size_t> order(texts.size());
+        for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+        std::stable_sort(order.begin(), order.end(),
+                         [&](std::size_t a, std::size_t b) { return compare(texts[a], texts[b]) < 0; });
+        std::vector<std::uint32_t> out(texts.size(), 0);
+        for (std::size_t k = 1; k < order.size(); ++k)
+            out[order[k]] = compare(texts[order[k - 1]], texts[order[k]]) < 0 ? std::uint32_t(k) : out[order[k - 1]];
+        return out;
+    }
 };
 
 struct KeyboardRequest {

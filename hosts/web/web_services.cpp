@@ -57,6 +57,13 @@ EM_JS(int, fp_js_compare, (const char* a, const char* b), {
     return Module.fpServices.compare(UTF8ToString(a), UTF8ToString(b));
 });
 
+// The texts arrive one after another, each ended by a NUL; their ranks go to out.
+EM_JS(void, fp_js_ranks, (const char* joined, int length, int count, std::uint32_t* out), {
+    const texts = new TextDecoder().decode(HEAPU8.subarray(joined, joined + length)).split(String.fromCharCode(0), count);
+    const ranks = Module.fpServices.ranks(texts);
+    HEAPU32.set(ranks, out >>> 2);
+});
+
 EM_JS(void, fp_js_keyboard, (int numberPad), { Module.fpServices.openKeyboard(numberPad !== 0); });
 
 EM_JS(void, fp_js_play, (const char* url, float pitch), { Module.fpServices.playSound(UTF8ToString(url), pitch); });
@@ -129,6 +136,17 @@ float BrowserRandom::range(float lo, float hi) {
 
 int BrowserCollator::compare(const std::string& a, const std::string& b) const {
     return fp_js_compare(a.c_str(), b.c_str());
+}
+
+std::vector<std::uint32_t> BrowserCollator::ranks(const std::vector<std::string>& texts) const {
+    std::string joined;
+    for (auto& t : texts) {
+        joined += t;
+        joined += '\0';
+    }
+    std::vector<std::uint32_t> out(texts.size(), 0);
+    if (!texts.empty()) fp_js_ranks(joined.data(), int(joined.size()), int(texts.size()), out.data());
+    return out;
 }
 
 void BrowserSystem::openUrl(const std::string& url) { fp_js_call1("openUrl", url.c_str()); }

@@ -44,6 +44,7 @@ public:
 class BrowserCollator : public engine::Collator {
 public:
     int compare(const std::string& a, const std::string& b) const override;
+    std::vector<std::uint32_t> ranks(const std::vector<std::string>& texts) const override;
 };
 
 class BrowserSystem : public engine::System {

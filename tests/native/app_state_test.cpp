@@ -231,3 +231,17 @@ TEST(AppState, ATapIsStoredBeforeAnyPauseOrQuit) {
     ASSERT_EQ(GameAsset::i->savedMaterialList.size(), 1u);
     EXPECT_EQ(GameAsset::i->savedMaterialList[0]->currentQuantity, 1);
 }
+
+TEST(Collation, RanksFollowTheCollatorAndEqualTextsShareOne) {
+    native::IcuCollator collator;
+    const std::vector<std::string> texts = {"Zhongli", "amber", "Amber", "Ämber", "", "amber", "Beidou"};
+    auto rank = collator.ranks(texts);
+    ASSERT_EQ(rank.size(), texts.size());
+    for (std::size_t a = 0; a < texts.size(); ++a)
+        for (std::size_t b = 0; b < texts.size(); ++b) {
+            int c = collator.compare(texts[a], texts[b]);
+            EXPECT_EQ(c < 0, rank[a] < rank[b]) << texts[a] << " / " << texts[b];
+            EXPECT_EQ(c == 0, rank[a] == rank[b]) << texts[a] << " / " << texts[b];
+        }
+    EXPECT_TRUE(collator.ranks({}).empty());
+}

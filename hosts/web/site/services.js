@@ -218,6 +218,15 @@ export function createServices({ record, root, toastLayer }) {
     compare(a, b) {
       return Math.sign(collation().compare(a, b));
     },
+    // Each text's place in collation order, equal texts sharing one.
+    ranks(texts) {
+      const c = collation();
+      const order = texts.map((_, k) => k).sort((a, b) => c.compare(texts[a], texts[b]) || a - b);
+      const out = new Uint32Array(texts.length);
+      for (let k = 1; k < order.length; k++)
+        out[order[k]] = c.compare(texts[order[k - 1]], texts[order[k]]) < 0 ? k : out[order[k - 1]];
+      return out;
+    },
 
     openUrl(url) {
       record.opened.push(url);
