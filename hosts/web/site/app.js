@@ -200,7 +200,9 @@ async function boot() {
     const seconds = fixedStep ?? Math.max(0, (now - last) / 1000);
     last = now;
     try {
-      if (measureDue) measure();
+      // Boxes are read from the second frame on: reading them before the first
+      // paint would lay out the whole page once more before anything shows.
+      if (measureDue && record.frames > 0) measure();
       const held = escapeDown || backPulse;
       backPulse = false;
       const t0 = performance.now();
