@@ -17,7 +17,7 @@
 // again in the same context (the app's service worker installed, its cache
 // filled). At normal CPU speed and with the CPU slowed 4x (DevTools'
 // throttling, from the blank page on). Medians of the runs, with their spread.
-//   node bench/web/board_bench.mjs [--site DIR] [--runs N] [--sizes 200,1000,10000] [--json FILE]
+//   node bench/web/board_bench.mjs [--site DIR] [--runs N] [--sizes 200,1000,10000] [--cap MS] [--json FILE]
 import { rmSync, statSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { serve } from '../../scripts/serve.mjs';
@@ -33,27 +33,31 @@ const VISITS = ['first', 'repeat'];
 const TIMEOUT_MS = 180000;  // per visit
 const INTERACTIVE_SIZE = 200;  // the interactive target's board
 const BARE_PAGE = 'bench-bare.html';
+// A size whose app context (first and repeat visit) took longer than this at
+// a speed in the first run is not measured again at that speed, so that a
+// whole run stays near 10 minutes (--cap 0: every run).
+const CAP_MS = Number(option('cap', 30000));
 
 // ---- in-page measures (runs before the page's own scripts, the same on both pages) ----
-// Board painted: the start of the first animation frame after one at whose
-// check the board was shown, that is: the board list (BOARD_LIST) is laid
-// out; every child of it with class "panel" or "card" that is laid out and
-// intersects the visible part of the board (its scroller's box within the
+// Board painted: the start of the first animation frame after a check that
+// found the board shown, that is: the board list (BOARD_LIST) is laid out;
+// every child of it with class "panel" or "card" that is laid out and
+// intersects the board's visible part (its scroller's box within the
 // viewport) is whole (followed by a sibling, or the document parsed) and has
-// non-empty text, and there is at least one; and either one of
-// those children reaches the visible part's bottom edge or the list holds
-// all n board panels (the board ends above it). Pictures on screen: the same
-// for the first check at which, the board being shown, every shown img with a
-// picture that intersects the viewport (above the board, or in a child of
-// the board list that intersects its visible part) is complete with
-// naturalWidth > 0. The checks run at the start of every animation frame
-// (this script's frame callback runs first) and after each of the page's own
-// frame callbacks, where the app writes; the frame they were met in was then
-// painted when the next one starts.
+// non-empty text, and there is at least one; and one of them reaches the
+// visible part's bottom edge, or the list holds all n board panels (the
+// board ends above it). Pictures on screen: the same, for the first check
+// that found the board shown and every shown img with a picture that
+// intersects the viewport (outside the board list, or inside one of its
+// children in the visible part) complete with naturalWidth > 0. The checks
+// run at the start of every animation frame (this script's frame callback
+// comes first) and after each of the page's own frame callbacks, where the
+// app writes; the frame a check was met in has been painted when the next
+// frame starts.
 function probe({ app, list: LIST, n, interactive }) {
   const raf = window.requestAnimationFrame.bind(window);
   const now = () => performance.now();
-  const p = (window.__probe = { boardAt: null, picturesAt: null, interactiveAt: null, loadAt: null, painted: false, taps: 0 });
+  const p = (window.__probe = { boardAt: null, picturesAt: null, interactiveAt: null, loadAt: null, taps: 0 });
   let finish;
   p.finished = new Promise((resolve) => (finish = resolve));
   let frame = 0;
@@ -63,7 +67,7 @@ function probe({ app, list: LIST, n, interactive }) {
   const shown = (el) => el.getClientRects().length > 0;
   const meets = (r, top, bottom) => r.width > 0 && r.height > 0 && r.bottom > top && r.top < bottom && r.right > 0 && r.left < innerWidth;
 
-  // The children of the board list on screen, or null while the board is not shown.
+  // The board list and its children on screen, or null while the board is not shown.
   function boardOnScreen() {
     const list = document.querySelector(LIST);
     if (!list || !shown(list)) return null;
@@ -86,11 +90,11 @@ function probe({ app, list: LIST, n, interactive }) {
       items++;
       if (r.bottom >= bottom) filled = true;
     }
-    return items && (filled || panels >= n) ? onScreen : null;
+    return items && (filled || panels >= n) ? { list, onScreen } : null;
   }
 
   // Every shown picture intersecting the viewport has loaded.
-  function picturesLoaded(list, onScreen) {
+  function picturesLoaded({ list, onScreen }) {
     const images = [];
     const walk = (el) => {
       for (let c = el.firstElementChild; c; c = c.nextElementSibling) {
@@ -113,26 +117,22 @@ function probe({ app, list: LIST, n, interactive }) {
 
   function check() {
     if (boardFrame === null || picturesFrame === null) {
-      const onScreen = boardOnScreen();
-      if (onScreen && boardFrame === null) boardFrame = frame;
-      if (onScreen && picturesFrame === null && picturesLoaded(document.querySelector(LIST), onScreen)) picturesFrame = frame;
+      const board = boardOnScreen();
+      if (board && boardFrame === null) boardFrame = frame;
+      if (board && picturesFrame === null && picturesLoaded(board)) picturesFrame = frame;
     }
     if (app && tappedText !== null && p.interactiveAt === null && quantity() !== tappedText) p.interactiveAt = now();
-    if (p.painted && p.boardAt !== null && p.picturesAt !== null && (!interactive || p.interactiveAt !== null)) finish();
+    if (p.boardAt !== null && p.picturesAt !== null && (!interactive || p.interactiveAt !== null)) finish();
   }
-  // Paint entries arrive once their frame is presented, after the frame callbacks.
-  new PerformanceObserver((entries) => {
-    p.painted ||= entries.getEntries().some((e) => e.name === 'first-contentful-paint');
-    check();
-  }).observe({ type: 'paint', buffered: true });
 
+  // Runs until the board and its pictures are painted, so that it adds no frames to a page that has none of its own.
   const loop = () => {
     frame++;
     const t = now();
     if (p.boardAt === null && boardFrame !== null && boardFrame < frame) p.boardAt = t;
     if (p.picturesAt === null && picturesFrame !== null && picturesFrame < frame) p.picturesAt = t;
     check();
-    raf(loop);
+    if (p.boardAt === null || p.picturesAt === null) raf(loop);
   };
   raf(loop);
   window.requestAnimationFrame = (cb) =>
@@ -172,40 +172,66 @@ function probe({ app, list: LIST, n, interactive }) {
 }
 
 // ---- one context: the blank page, the first visit, the repeat visit ----
+// Waits in Node, never on the page's timers: a page that renders frame after
+// frame (the app with 10,000 tracked) may not run its timers for minutes.
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+async function within(ms, promise) {
+  let timer;
+  const late = new Promise((resolve) => (timer = setTimeout(resolve, ms, false)));
+  try {
+    return await Promise.race([promise.then(() => true, () => false), late]);
+  } finally {
+    clearTimeout(timer);
+  }
+}
+const PAINT_WAIT_MS = 3000;  // for the first contentful paint entry, which arrives once its frame is presented
+
+function readProbe() {
+  const p = window.__probe;
+  const paint = Object.fromEntries(performance.getEntriesByType('paint').map((e) => [e.name, e.startTime]));
+  return { firstPaint: paint['first-paint'], firstContentfulPaint: paint['first-contentful-paint'],
+    boardAt: p.boardAt, picturesAt: p.picturesAt, interactiveAt: p.interactiveAt, loadAt: p.loadAt, taps: p.taps };
+}
+
 async function measured(page, target, kind) {
   await page.goto(target, { waitUntil: 'commit', timeout: TIMEOUT_MS });
-  const read = kind === 'bare'
-    ? () => page.waitForFunction(() => window.__bare, null, { timeout: TIMEOUT_MS, polling: 20 }).then(() => page.evaluate(() => ({ interactiveAt: window.__bare.at })))
-    : () => page.evaluate(async (timeout) => {
-      const p = window.__probe;
-      const done = await Promise.race([p.finished.then(() => true), new Promise((resolve) => setTimeout(() => resolve(false), timeout))]);
-      const paint = Object.fromEntries(performance.getEntriesByType('paint').map((e) => [e.name, e.startTime]));
-      return { firstPaint: paint['first-paint'], firstContentfulPaint: paint['first-contentful-paint'],
-        boardAt: p.boardAt, picturesAt: p.picturesAt, interactiveAt: p.interactiveAt, loadAt: p.loadAt, taps: p.taps, done };
-    }, TIMEOUT_MS);
-  const r = await read();
-  if (r.done === false) process.stderr.write(`${kind} ${target}: not all measured after ${TIMEOUT_MS / 1000} s: ${JSON.stringify(r)}\n`);
+  if (kind === 'bare') {
+    await page.waitForFunction(() => window.__bare, null, { timeout: TIMEOUT_MS, polling: 20 });
+    return { interactiveAt: await page.evaluate(() => window.__bare.at) };
+  }
+  await page.waitForFunction(() => window.__probe, null, { timeout: TIMEOUT_MS });
+  const done = await within(TIMEOUT_MS, page.evaluate(() => window.__probe.finished));
+  // Chromium does not always report a first contentful paint (not at all for the app with 10,000 tracked).
+  const until = Date.now() + PAINT_WAIT_MS;
+  let r = await page.evaluate(readProbe);
+  while (r.firstContentfulPaint === undefined && Date.now() < until) {
+    await sleep(100);
+    r = await page.evaluate(readProbe);
+  }
+  if (!done) process.stderr.write(`${kind} ${target}: not all measured after ${TIMEOUT_MS / 1000} s: ${JSON.stringify(r)}\n`);
   return r;
 }
 
 async function visit(browser, { url, dir, kind, n, rate, file }) {
-  process.stderr.write(`DBG visit ${kind} ${n} ${rate} ${new Date().toISOString()}\n`);
+  const started = Date.now();
   const context = await phoneContext(browser);
   const errors = [];
   try {
     const page = await context.newPage();
     page.on('pageerror', (e) => errors.push(e.message));
-    const storage = kind === 'app' ? await seedBoard(page, { url, dir, n }) : (await page.goto(url + SEED_PAGE[0]), null);
+    let storage = null;
+    if (kind === 'app') storage = await seedBoard(page, { url, dir, n });
+    else await page.goto(url + SEED_PAGE.file);
     if (kind !== 'bare') await page.addInitScript(probe, { app: kind === 'app', list: BOARD_LIST, n, interactive: n === INTERACTIVE_SIZE });
     if (rate !== 1) await (await context.newCDPSession(page)).send('Emulation.setCPUThrottlingRate', { rate });
     const target = kind === 'app' ? url : kind === 'plain' ? url + file : url + BARE_PAGE;
     const first = await measured(page, target, kind);
     // The service worker the app registered has installed (its cache filled) before the repeat visit.
-    if (kind === 'app') await page.evaluate((timeout) => Promise.race([navigator.serviceWorker.ready, new Promise((r) => setTimeout(r, timeout))]).then(() => true), TIMEOUT_MS);
+    if (kind === 'app') await within(TIMEOUT_MS, page.evaluate(() => navigator.serviceWorker.ready.then(() => true)));
     await page.waitForTimeout(500);
     const repeat = await measured(page, target, kind);
     if (errors.length) throw new Error(`${kind} ${n}: page errors: ${errors.join('; ')}`);
-    return { kind, n, rate, storage, first, repeat };
+    return { kind, n, rate, storage, first, repeat, wallMs: Date.now() - started };
   } finally {
     await context.close();
   }
@@ -214,7 +240,7 @@ async function visit(browser, { url, dir, kind, n, rate, file }) {
 // ---- the whole run ----
 async function main() {
   statSync(path.join(SITE, 'index.html'));
-  const dir = stageSite({ [SEED_PAGE[0]]: SEED_PAGE[1], [BARE_PAGE]: barePage() });
+  const dir = stageSite({ [SEED_PAGE.file]: SEED_PAGE.html, [BARE_PAGE]: barePage() });
   const server = await serve(dir);
   const browser = await launchChromium();
   const results = { site: SITE, runs: RUNS, chromium: browser.version(), plain: {}, visits: [] };
@@ -222,12 +248,19 @@ async function main() {
   try {
     for (const n of SIZES) results.plain[n] = await plainBoard(browser, { url: server.url, dir, n });
     process.stderr.write(`plain pages made in ${((Date.now() - started) / 1000).toFixed(0)} s\n`);
+    const capped = new Set();
     for (let run = 0; run < RUNS; run++) {
       for (const { rate } of SPEEDS) {
         results.visits.push(await visit(browser, { url: server.url, dir, kind: 'bare', rate }));
-        for (const n of SIZES)
-          for (const kind of ['app', 'plain'])
-            results.visits.push(await visit(browser, { url: server.url, dir, kind, n, rate, file: results.plain[n].file }));
+        for (const n of SIZES) {
+          if (capped.has(`${n}@${rate}`)) continue;
+          for (const kind of ['app', 'plain']) {
+            const v = await visit(browser, { url: server.url, dir, kind, n, rate, file: results.plain[n].file });
+            results.visits.push(v);
+            process.stderr.write(`  ${kind} ${n} at ${rate}x: ${(v.wallMs / 1000).toFixed(0)} s\n`);
+            if (kind === 'app' && CAP_MS > 0 && v.wallMs > CAP_MS) capped.add(`${n}@${rate}`);
+          }
+        }
       }
       process.stderr.write(`run ${run + 1} of ${RUNS} done (${((Date.now() - started) / 1000).toFixed(0)} s)\n`);
     }
@@ -254,23 +287,25 @@ const verdict = (r, limit) => (!Number.isFinite(r) ? '' : r <= limit ? 'met' : '
 
 function report(results) {
   const of = (kind, rate, n) => results.visits.filter((v) => v.kind === kind && v.rate === rate && (n === undefined || v.n === n));
-  console.log(`Board yardstick: ${results.chromium}, ${results.runs} runs, ms from navigation, median (min–max); site ${results.site}`);
+  console.log(`Board yardstick: ${results.chromium}, ${results.runs} run${results.runs === 1 ? "" : "s"}, ms from navigation, median (min–max); site ${results.site}`);
   for (const n of SIZES) {
     const p = results.plain[n];
     const storage = of('app', 1, n)[0]?.storage;
     console.log(`  ${n} tracked: plain page ${(p.bytes / 1048576).toFixed(1)} MB, ${p.elements} elements, equal to the app's element by element;` +
-      ` the app's board read from ${storage === 'memory' ? 'a stand-in for localStorage (over its quota)' : 'localStorage'}`);
+      ` the app's board read from ${storage === 'memory' ? 'a stand-in for localStorage (the list is over its quota)' : 'localStorage'}`);
   }
   for (const { name, rate } of SPEEDS) {
+    // A size measured in fewer runs (see --cap) says so.
+    const runs = (n) => of('app', rate, n).length;
+    const tracked = (n) => (runs(n) < results.runs ? `${n} (${runs(n)} run${runs(n) === 1 ? '' : 's'})` : n);
     for (const visit of VISITS) {
       const values = (kind, n, key) => of(kind, rate, n).map((v) => v[visit][key]);
       const med = (kind, n, key) => median(values(kind, n, key));
       const rows = [];
       for (const [label, key, limit] of FIGURES) {
-        for (const n of SIZES) {
-          if (key === 'interactiveAt' && n !== INTERACTIVE_SIZE) continue;
+        for (const n of key === 'interactiveAt' ? SIZES.filter((n) => n === INTERACTIVE_SIZE) : SIZES) {
           const r = ratio(med('app', n, key), med('plain', n, key));
-          rows.push([label, n, spread(values('app', n, key)), spread(values('plain', n, key)), times(r), `≤ ${limit}`, verdict(r, limit)]);
+          rows.push([label, tracked(n), spread(values('app', n, key)), spread(values('plain', n, key)), times(r), `≤ ${limit}`, verdict(r, limit)]);
         }
       }
       const largest = Math.max(...SIZES), smallest = Math.min(...SIZES);
@@ -280,15 +315,16 @@ function report(results) {
       }
       const bare = values('bare', undefined, 'interactiveAt');
       const r = ratio(med('app', INTERACTIVE_SIZE, 'interactiveAt'), median(bare));
-      rows.push([`interactive, app / bare wasm page`, INTERACTIVE_SIZE, '', `bare: ${spread(bare)}`, times(r), '≤ 2', verdict(r, 2)]);
-      const taps = of('app', rate).map((v) => v[visit].taps);
-      table(`${name}, ${visit} visit${visit === 'first' ? ' (fresh context)' : ' (same context, caches warm)'}; app taps per visit ${spread(taps, (x) => x.toFixed(0))}`,
+      rows.push(['interactive, app / bare wasm page', INTERACTIVE_SIZE, '', `bare: ${spread(bare)}`, times(r), '≤ 2', verdict(r, 2)]);
+      const taps = spread(values('app', INTERACTIVE_SIZE, 'taps'), (x) => x.toFixed(0));
+      table(`${name}, ${visit} visit ${visit === 'first' ? '(fresh context)' : '(same context, caches warm)'}; app taps until it answered: ${taps}`,
         ['figure', 'tracked', 'app', 'plain page', 'app / plain', 'target', ''], rows);
     }
   }
   console.log('\nBoard painted: the frame after the panels on screen had their text and filled the board\'s visible part;\n' +
     'pictures on screen: the same with every picture on screen loaded; interactive: the app when a tap on the first\n' +
-    'panel\'s + changed its quantity, the plain page when a task posted from its load event ran.');
+    'panel\'s + changed its quantity, the plain page when a task posted from its load event ran; n/a: no such entry\n' +
+    '(Chromium reports no first contentful paint for some pages).');
 }
 
 main().catch((e) => {

@@ -35,7 +35,7 @@ export function board(n) {
 }
 
 // A blank page of the site's origin, where a context's storage is filled before the measured visit.
-export const SEED_PAGE = ['bench-seed.html', '<!doctype html>\n<meta charset="utf-8"><title>seed</title>\n'];
+export const SEED_PAGE = { file: 'bench-seed.html', html: '<!doctype html>\n<meta charset="utf-8"><title>seed</title>\n' };
 
 // Stands in for localStorage with the entries of a file of the site (read on
 // first use, synchronously, as Chromium reads a site's storage on first use).
@@ -69,7 +69,7 @@ function memoryStorage(file) {
 // later document of the page; returns 'memory' then, else 'localStorage'.
 export async function seedBoard(page, { url, dir, n }) {
   const entries = board(n);
-  await page.goto(url + SEED_PAGE[0]);
+  await page.goto(url + SEED_PAGE.file);
   const error = await page.evaluate((entries) => {
     localStorage.clear();
     try {
