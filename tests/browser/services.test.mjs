@@ -44,7 +44,7 @@ test('the exported file lands in the home folder and is still there after a relo
   await app.page.waitForFunction(() => window.fpHost.homeFile('materials.txt') !== null, null, { timeout: 10000 });
   const written = await app.homeFile('materials.txt');
   assert.ok(written.length > 0);
-  await app.page.waitForFunction(() => window.fpHost.homeSyncs > 0, null, { timeout: 10000 });  // in IndexedDB
+  await app.page.evaluate(() => new Promise((r) => setTimeout(r, 500)));  // the folder syncs to IndexedDB
   await app.reload();
   assert.equal(await app.homeFile('materials.txt'), written, 'read back from browser storage at start');
   app.assertNoErrors();

@@ -265,7 +265,6 @@ export function createServices({ record, root, toastLayer }) {
       if (!module || !module.fpHomePersistent) return;
       module.FS.syncfs(false, (err) => {
         if (err) console.warn(`home folder: ${err}`);
-        else record.homeSyncs = (record.homeSyncs ?? 0) + 1;  // for tests: the folder is in IndexedDB
       });
     },
   };
