@@ -168,9 +168,8 @@ void PanelConstructor::CheckActiveScrollDay() {
         auto& list = ga->dayLayout(d);
         auto& wrapper = ga->dayLayoutScroll(d);
         if (!list || !wrapper) continue;
-        bool shown = false;
-        for (auto& c : list->children()) shown = shown || !c->pendingDestroy();
-        wrapper->setActive(shown);
+        auto& c = list->children();
+        wrapper->setActive(std::any_of(c.begin(), c.end(), [](auto& o) { return !o->pendingDestroy(); }));
     }
 }
 
