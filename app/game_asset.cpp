@@ -4,6 +4,7 @@
 
 #include "app/app_run.h"
 #include "app/plan_keeper.h"
+#include "app/stored_keys.h"
 #include "board/open_panel.h"
 #include "board/panel.h"
 #include "board/panel_constructor.h"
@@ -188,6 +189,15 @@ namespace {
 constexpr std::int32_t kMaxStars = 5;
 constexpr std::size_t kMaxDays = 7;
 
+// The fields that say which material a record is; a record without them
+// ({} or a name alone) would be a blank panel.
+std::string missingIdentity(const engine::Json& j) {
+    if (!j.is_object()) return {};  // the decoder names the kind
+    for (const char* field : {"objectName", "materialName", "materialImage"})
+        if (!j.contains(field) || j[field].is_null()) return std::string("no \"") + field + "\"";
+    return {};
+}
+
 std::string storedCopyProblem(const GameMaterial& m, const Catalogue& catalogue) {
     if (m.stars < 0 || m.stars > kMaxStars) return "star rating " + std::to_string(m.stars) + " is out of range";
     if (m.dayTimeList.size() > kMaxDays) return std::to_string(m.dayTimeList.size()) + " weekday entries";
@@ -207,6 +217,7 @@ bool GameAsset::loadTrackedList() {
     bool damaged = false;
     for (std::size_t n = 0; n < list->size(); ++n) {
         try {
+            if (auto missing = missingIdentity((*list)[n]); !missing.empty()) throw engine::LoadError(missing);
             auto m = decodeMaterial((*list)[n], run.catalogue(), run.assets());
             if (auto problem = storedCopyProblem(*m, run.catalogue()); !problem.empty()) throw engine::LoadError(problem);
             savedMaterialList.push_back(std::move(m));
@@ -231,6 +242,15 @@ void GameAsset::saveTrackedList() {
     engine::Json list = engine::Json::array();
     for (auto& m : savedMaterialList) list.push_back(encodeMaterial(*m));
     AppRun::current().store().setList(kTrackedListKey, list);
+}
+
+// The board's panels by material name, in board order: small, read by
+// nothing, and never in the way of the tracked list.
+void GameAsset::savePanelNames() {
+    engine::Json names = engine::Json::array();
+    for (auto& p : panelList)
+        if (p && p->material) names.push_back(p->material->objectName);
+    AppRun::current().store().setListIfRoom(kPanelListKey, names);
 }
 
 std::string GameAsset::materialKey(const GameMaterial& copy) {
@@ -285,13 +305,13 @@ void GameAsset::DeleteAll() {
     savedMaterialList.clear();
     panelList.clear();
     saveTrackedList();
-    store.setList(kPanelListKey, engine::Json::array());
+    savePanelNames();
     if (auto open = get<OpenPanel>()) open->RedoPanelList();
 }
 
 void GameAsset::die() {
     auto& store = AppRun::current().store();
-    store.deleteAll();
+    store.deleteKeys(isOwnStoredKey);
     nbTimeOpened = 0;
     nbPanelCreated = 0;
     savedMaterialList = {};

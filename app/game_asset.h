@@ -100,6 +100,8 @@ public:
 
     // The tracked list in the save store ("materialListSave").
     void saveTrackedList();
+    // The board's panels by name under "panelListSave" (only if there is room).
+    void savePanelNames();
     // Reads "materialListSave" into savedMaterialList; false when the key is absent.
     bool loadTrackedList();
 

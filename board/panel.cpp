@@ -228,9 +228,6 @@ void Panel::DeletePanel() {
         auto it = std::find(saved.begin(), saved.end(), ga->selectedPanel->material);
         if (it != saved.end()) saved.erase(it);
     }
-    engine::Json panels = engine::Json::array();
-    for (auto& p : ga->panelList)
-        if (p && p->material) panels.push_back(encodeMaterial(*p->material));
-    AppRun::current().store().setList(GameAsset::kPanelListKey, panels);
     ga->saveTrackedList();
+    ga->savePanelNames();
 }

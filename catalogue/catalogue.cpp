@@ -16,11 +16,7 @@ using engine::LoadError;
 
 std::string inQuotes(const std::string& s) { return "\"" + s + "\""; }
 
-std::string shown(const Json& j) {
-    std::string s = j.dump();
-    if (s.size() > 40) s = s.substr(0, 37) + "...";
-    return s;
-}
+std::string shown(const Json& j) { return engine::shortJson(j, 40); }
 
 // Runs f and puts `field "name": ` in front of any LoadError it throws.
 template <class F>

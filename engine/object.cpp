@@ -84,11 +84,18 @@ std::string jsonTypeName(const Json& j) {
     }
 }
 
-void badValue(const std::string& expected, const Json& j) {
-    std::string shown = j.dump();
-    if (shown.size() > 60) shown = shown.substr(0, 57) + "...";
-    throw LoadError("expected " + expected + ", found " + shown);
+std::string shortJson(const Json& j, std::size_t limit) {
+    auto count = [](std::size_t n, const char* one, const char* many) {
+        return std::to_string(n) + " " + (n == 1 ? one : many);
+    };
+    if (j.is_array()) return j.empty() ? "[]" : "a list of " + count(j.size(), "item", "items");
+    if (j.is_object()) return j.empty() ? "{}" : "an object of " + count(j.size(), "field", "fields");
+    std::string s = j.dump(-1, ' ', false, Json::error_handler_t::replace);
+    if (s.size() > limit) s = s.substr(0, limit - 3) + "...";
+    return s;
 }
+
+void badValue(const std::string& expected, const Json& j) { throw LoadError("expected " + expected + ", found " + shortJson(j)); }
 
 void remapRef(std::shared_ptr<ScreenObject>& ref, const RefMap& map) {
     if (!ref) return;

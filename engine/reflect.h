@@ -104,6 +104,10 @@ private:
 // ---- value codecs -------------------------------------------------------
 
 std::string jsonTypeName(const Json& j);
+// A value as a message shows it, at most `limit` characters. A list or an
+// object is described by its size, never walked: stored values can be nested
+// deeper than any recursion can follow.
+std::string shortJson(const Json& j, std::size_t limit = 60);
 [[noreturn]] void badValue(const std::string& expected, const Json& j);
 
 template <class T, class = void>

@@ -109,16 +109,23 @@ std::optional<Json> SaveStore::getList(const std::string& key) {
 
 bool SaveStore::setList(const std::string& key, const Json& list) { return write(key, "l:" + list.dump()); }
 
+bool SaveStore::setListIfRoom(const std::string& key, const Json& list) {
+    if (put(key, "l:" + list.dump())) return true;
+    if (!asidePending_.count(key)) store_.remove(key);
+    return false;
+}
+
 void SaveStore::deleteKey(const std::string& key) {
     asidePending_.erase(key);
     unsaved_.erase(key);
     store_.remove(key);
 }
 
-void SaveStore::deleteAll() {
-    asidePending_.clear();
-    unsaved_.clear();
-    store_.clear();
+void SaveStore::deleteKeys(const std::function<bool(const std::string&)>& own) {
+    for (auto& key : store_.keys())
+        if (own(key)) deleteKey(key);
+    for (auto* pending : {&asidePending_, &unsaved_})
+        for (auto it = pending->begin(); it != pending->end();) it = own(it->first) ? pending->erase(it) : std::next(it);
 }
 
 bool SaveStore::copyAside(const std::string& key, const std::string& raw, std::string& aside) {

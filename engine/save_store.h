@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -36,9 +37,13 @@ public:
     // Lists of records, kept as a JSON array ("l:[...]"). An unreadable list is set aside.
     std::optional<Json> getList(const std::string& key);
     bool setList(const std::string& key, const Json& list);
+    // For a value nothing depends on: when it does not fit, the old value is
+    // removed instead (its room freed) and the player is not told.
+    bool setListIfRoom(const std::string& key, const Json& list);
 
     void deleteKey(const std::string& key);
-    void deleteAll();
+    // Deletes every stored key for which own(key) is true.
+    void deleteKeys(const std::function<bool(const std::string&)>& own);
 
     // Copies the stored value of key aside (see above) and logs why.
     void setAside(const std::string& key, const std::string& why);

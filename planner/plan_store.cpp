@@ -146,7 +146,7 @@ Read<std::map<std::string, std::int64_t>> decodeInventory(const std::string& tex
             continue;
         }
         if (!value.is_number_integer() || value.get<std::int64_t>() < 0 || value.get<std::int64_t>() > Plan::kMaxCount) {
-            out.problems.push_back(key + ": " + value.dump() + " is not a count");
+            out.problems.push_back(key + ": " + (value.is_structured() ? std::string(value.type_name()) : value.dump()) + " is not a count");
             continue;
         }
         if (auto v = value.get<std::int64_t>()) out.value[key] = v;

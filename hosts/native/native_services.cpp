@@ -17,8 +17,18 @@ std::optional<std::string> MemoryStore::read(const std::string& key) const {
     if (it == values.end()) return std::nullopt;
     return it->second;
 }
+std::size_t MemoryStore::bytes() const {
+    std::size_t n = 0;
+    for (auto& [k, v] : values) n += k.size() + v.size();
+    return n;
+}
 bool MemoryStore::write(const std::string& key, const std::string& value) {
     if (full) return false;
+    if (quota != SIZE_MAX) {
+        auto old = values.find(key);
+        std::size_t was = old == values.end() ? 0 : old->first.size() + old->second.size();
+        if (bytes() - was + key.size() + value.size() > quota) return false;
+    }
     values[key] = value;
     return true;
 }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <cstdint>
+
 #include "engine/platform.h"
 
 namespace native {
@@ -19,8 +21,11 @@ public:
     void clear() override;
     std::vector<std::string> keys() const override;
     std::map<std::string, std::string> values;
-    // Writes fail while full is set (a full quota).
+    // Writes fail while full is set (a full quota), or when the stored keys and
+    // values would take more than quota bytes.
     bool full = false;
+    std::size_t quota = SIZE_MAX;
+    std::size_t bytes() const;
 };
 
 // Keeps the store in one JSON file, rewritten after every change.

@@ -27,10 +27,19 @@ for i, m in enumerate(mats[:40]):
     open(f"{out}/one{i}", "w").write(json.dumps([m]))
 open(f"{out}/many", "w").write(json.dumps(mats[:12]))
 open(f"{out}/empty", "w").write("[]")
+# Repeat marks (NUL, count, character; see the target) reach depths of 256k.
+deep = lambda c: b"\0\xff" + c
+one = json.dumps(mats[0]).encode()
+open(f"{out}/deep-stars", "wb").write(b"[" + one.replace(b'"stars": ', b'"stars": ' + deep(b"[") + b"4" + deep(b"]"), 1) + b"]")
+open(f"{out}/deep-record", "wb").write(b"[" + one + b"," + deep(b"[") + one + deep(b"]") + b"]")
+open(f"{out}/deep-objects", "wb").write(b"[" + one + b"," + deep(b"{") + b"]")
+open(f"{out}/blank-records", "w").write(json.dumps([{}, {"objectName": mats[0]["objectName"]}, mats[0]]))
 keys = sorted({k for m in mats for k in m})
 with open("build/fuzz/stored_list.dict", "w") as d:
     for k in keys:
         d.write(json.dumps(json.dumps(k)) + "\n")
+    for c in "[]{":
+        d.write(f'"\\x00\\xff{c}"\n')
 texts = ["12", " 12 ", "+7", "-3", "2147483647", "-2147483648", "2147483648", "1.5", "1,000", "", "007"]
 for i, t in enumerate(texts):
     open(f"build/fuzz/seeds/typed_quantity/t{i}", "w").write(t)

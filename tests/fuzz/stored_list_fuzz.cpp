@@ -4,8 +4,11 @@
 // crash or hang it, and no record may cost more screen objects than a panel,
 // its stars and a week of day panels; what is read back must encode and decode
 // to the same records; a value or record that cannot be read must be kept aside.
+// A NUL byte in the input repeats the character after the next one
+// 1,024 × (next byte + 1) times, so that inputs reach any depth and size.
 #include <cstddef>
 #include <cstdint>
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -74,11 +77,27 @@ const std::string kKey = GameAsset::kTrackedListKey;
 // Screen objects one restored record may add at most.
 constexpr std::size_t kObjectsPerRecord = 250;
 
+// The input with its repeat marks expanded, up to kMaxExpanded bytes.
+constexpr std::size_t kMaxExpanded = 8u << 20;
+std::string expand(const std::uint8_t* data, std::size_t size) {
+    std::string out;
+    for (std::size_t k = 0; k < size && out.size() < kMaxExpanded; ++k) {
+        if (data[k] != 0 || k + 2 >= size) {
+            out += char(data[k]);
+            continue;
+        }
+        std::size_t times = 1024 * (std::size_t(data[k + 1]) + 1);
+        out.append(std::min(times, kMaxExpanded - out.size()), char(data[k + 2]));
+        k += 2;
+    }
+    return out;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static Run run;
-    std::string raw(reinterpret_cast<const char*>(data), size);
+    const std::string raw = expand(data, size);
     run.store.values.clear();
     // The input is the list's text; one that starts like a stored value is taken whole.
     const std::string stored = raw.rfind("l:", 0) == 0 ? raw : "l:" + raw;

@@ -144,17 +144,23 @@ TEST(AppState, ARunHiddenOrClosedBeforeItsFirstFrameLeavesTheStoredStateAsItWas)
     EXPECT_EQ(GameAsset::i->panelList.size(), 1u);
 }
 
-TEST(AppState, FullResetErasesEverythingAndStartsAfresh) {
+TEST(AppState, FullResetErasesTheAppsOwnValuesAndStartsAfresh) {
     NativeHost host;
     host.launch();
     host.track({firstMaterialWith(host, &GameMaterial::bossMaterial)});
     host.app().store().setBool("SoundSwitch", true);
     host.app().store().setFloat("versionkaldrun14", 1.5f);
+    // Values of other pages of the site and kept-aside copies stay.
+    host.store.values["otherApp.settings"] = "{\"theme\":\"dark\"}";
+    host.store.values["materialListSave.unreadable"] = "l:[{";
+    const auto before = host.store.values;
     GameAsset::i->die();
     host.frame();  // the quit runs, then a fresh run starts
     EXPECT_EQ(host.runs(), 2);
     EXPECT_FALSE(host.app().store().hasKey("SoundSwitch"));
     EXPECT_FALSE(host.app().store().hasKey("versionkaldrun14"));
+    EXPECT_EQ(host.store.values["otherApp.settings"], before.at("otherApp.settings"));
+    EXPECT_EQ(host.store.values["materialListSave.unreadable"], before.at("materialListSave.unreadable"));
     auto* ga = GameAsset::i;
     EXPECT_EQ(ga->nbTimeOpened, 1);
     EXPECT_TRUE(ga->savedMaterialList.empty());

@@ -224,3 +224,20 @@ TEST_F(BoardPanel, DeletionWithoutAMatchingEntryStillRemovesTheSelectedMaterial)
     EXPECT_EQ(host.app().store().getList("materialListSave")->size(), 1u);
     EXPECT_EQ(host.app().store().getList("panelListSave")->size(), 2u);
 }
+
+// Near-full storage: stopping tracking shrinks the tracked list and never
+// needs room for a second copy of the board.
+TEST_F(BoardPanel, StoppingTrackingOnAlmostFullStorageIsSavedWithoutAnAlarm) {
+    auto panels = track({"VayudaTurquoiseSliver", "TeachingsOfBallad", "AgnidusAgateGemstone", "JuvenileJade"});
+    host.store.quota = host.store.bytes() + 16;
+    ga().selectedPanel = panels[1];
+    infoPanel(panels[1]->material)->DeletePanel();
+    EXPECT_TRUE(host.system.notices.empty());
+    EXPECT_EQ(host.app().store().getList("materialListSave")->size(), 3u);
+    EXPECT_FALSE(host.app().store().writeFailing());
+    // The panel names are small; were there no room for them, they would go instead.
+    auto names = host.app().store().getList("panelListSave");
+    ASSERT_TRUE(names);
+    EXPECT_EQ(names->size(), 3u);
+    EXPECT_TRUE((*names)[0].is_string());
+}

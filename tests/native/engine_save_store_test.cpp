@@ -72,8 +72,9 @@ TEST(EngineSaveStore, AbsentKeysGiveTheFallbackAndDeleteRemoves) {
     rig.store.deleteKey("a");
     EXPECT_FALSE(rig.store.hasKey("a"));
     EXPECT_EQ(rig.store.getInt("b", 0), 2);
-    rig.store.deleteAll();
-    EXPECT_TRUE(rig.kv.values.empty());
+    rig.store.setInt("c", 3);
+    rig.store.deleteKeys([](const std::string& key) { return key != "c"; });
+    EXPECT_EQ(rig.kv.keys(), std::vector<std::string>{"c"});
     EXPECT_TRUE(rig.log.lines.empty());
 }
 

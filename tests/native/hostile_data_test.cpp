@@ -77,31 +77,54 @@ TEST(HostileData, MarkupInCatalogueNamesIsKeptAsText) {
     EXPECT_EQ(encodeMaterial(*back), encodeMaterial(*c.materials[0]));
 }
 
+// The stored text of a record nested `depth` lists deep around `inner`.
+std::string nested(std::size_t depth, const std::string& inner) {
+    return std::string(depth, '[') + inner + std::string(depth, ']');
+}
+
+std::string withField(engine::Json record, const char* field, const std::string& valueText) {
+    record.erase(field);
+    return "{\"" + std::string(field) + "\":" + valueText + "," + record.dump().substr(1);
+}
+
 TEST(HostileData, StoredRecordsBeyondWhatTheAppWritesAreKeptAsideNotBuilt) {
     struct Case {
         const char* what;
-        void (*damage)(engine::Json&);
+        std::string (*bad)(engine::Json record);  // the damaged record's stored text
         const char* logged;
     };
+    constexpr std::size_t kDeep = 300000;
     const Case cases[] = {
-        {"two billion stars", [](engine::Json& r) { r["stars"] = 2000000000; }, "star rating 2000000000"},
-        {"a negative rating", [](engine::Json& r) { r["stars"] = -5; }, "star rating -5"},
-        {"a year of weekdays", [](engine::Json& r) { r["dayTimeList"] = engine::Json(std::vector<std::string>(365, "Monday")); },
+        {"two billion stars", [](engine::Json r) { r["stars"] = 2000000000; return r.dump(); }, "star rating 2000000000"},
+        {"a negative rating", [](engine::Json r) { r["stars"] = -5; return r.dump(); }, "star rating -5"},
+        {"a year of weekdays",
+         [](engine::Json r) { r["dayTimeList"] = engine::Json(std::vector<std::string>(365, "Monday")); return r.dump(); },
          "365 weekday entries"},
         {"a crowd of monsters",
-         [](engine::Json& r) { r["droppedByMonster"] = engine::Json(std::vector<std::string>(5000, "Stormterror")); },
+         [](engine::Json r) { r["droppedByMonster"] = engine::Json(std::vector<std::string>(5000, "Stormterror")); return r.dump(); },
          "5000 monsters"},
+        {"stars nested deep in lists", [](engine::Json r) { return withField(r, "stars", nested(kDeep, "4")); }, "a list of 1 item"},
+        {"a name nested deep in objects",
+         [](engine::Json r) {
+             std::string v;
+             for (std::size_t k = 0; k < kDeep; ++k) v += "{\"a\":";
+             return withField(r, "materialName", v + "1" + std::string(kDeep, '}'));
+         },
+         "an object of 1 field"},
+        {"a whole record nested deep", [](engine::Json r) { return nested(kDeep, r.dump()); }, "must be an object, found list"},
+        {"an empty record", [](engine::Json) { return std::string("{}"); }, "no \"objectName\""},
+        {"a name alone", [](engine::Json r) { return engine::Json{{"objectName", r["objectName"]}}.dump(); }, "no \"materialName\""},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.what);
         NativeHost host;
         host.launch();
         engine::Json good = copyOf(host, "TeachingsOfBallad"), bad = copyOf(host, "VayudaTurquoiseSliver");
-        c.damage(bad);
         const std::size_t emptyBoard = host.world().objectCount();
         host.close();
-        launchWith(host, engine::Json::array({good, bad, good}));
-        const std::string stored = host.store.values[GameAsset::kTrackedListKey];
+        const std::string stored = "l:[" + good.dump() + "," + c.bad(bad) + "," + good.dump() + "]";
+        host.store.values[GameAsset::kTrackedListKey] = stored;
+        host.launch();
 
         // The readable records are restored, the start stays small, nothing is lost.
         ASSERT_EQ(GameAsset::i->savedMaterialList.size(), 2u);
@@ -111,6 +134,9 @@ TEST(HostileData, StoredRecordsBeyondWhatTheAppWritesAreKeptAsideNotBuilt) {
         bool logged = false;
         for (auto& line : host.log.lines) logged |= line.find(c.logged) != std::string::npos;
         EXPECT_TRUE(logged) << c.logged;
+        // A save after the start keeps what could be read.
+        host.close();
+        EXPECT_EQ(engine::Json::parse(host.store.values[GameAsset::kTrackedListKey].substr(2)).size(), 2u);
     }
 }
 
