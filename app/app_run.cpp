@@ -57,6 +57,7 @@ AppRun::AppRun(engine::Platform platform, const std::string& dataDir) : dataDir_
     plan_ = std::make_unique<planner::Plan>(planData_, planFacts(catalogue_));
     settings_ = Settings::load(dataDir + "/settings.json");
     store_ = std::make_unique<engine::SaveStore>(*platform.store, platform.log, platform.system);
+    store_->checkUsable();
     world_ = std::make_unique<engine::World>(platform);
     g_current = this;
     engine::RecordResolver records = [this](std::type_index t, const std::string& name) -> std::shared_ptr<void> {

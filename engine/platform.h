@@ -97,6 +97,8 @@ public:
     virtual void quit() = 0;
     // A plain message to the player (a failure the app cannot hide, such as full storage).
     virtual void notify(const std::string& message) = 0;
+    // A message that stays on screen for as long as the app runs.
+    virtual void notifyLasting(const std::string& message) = 0;
 };
 
 class Audio {

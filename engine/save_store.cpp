@@ -54,7 +54,7 @@ std::optional<std::string> SaveStore::getString(const std::string& key) { return
 
 bool SaveStore::writeFailed(const std::string& key, const std::string& tagged) {
     if (log_) log_->line("Could not save \"" + key + "\": storage is full or unavailable");
-    if (unsaved_.empty() && system_)
+    if (unsaved_.empty() && usable_ && system_)
         system_->notify("Your device's storage for this app is full, so recent changes are not saved yet. "
                         "They stay on screen and are saved as soon as there is room.");
     unsaved_[key] = tagged;
@@ -82,6 +82,22 @@ bool SaveStore::write(const std::string& key, const std::string& tagged) {
         it = put(it->first, it->second) ? unsaved_.erase(it) : std::next(it);
     if (unsaved_.empty() && system_) system_->notify("Saved again: your changes are stored.");
     return true;
+}
+
+bool SaveStore::checkUsable() {
+    const std::string key = "farmPlanner.storageCheck", value = "stored";
+    usable_ = store_.write(key, value) && store_.read(key) == value;
+    store_.remove(key);
+    // A store that holds values but has no room left is full, not unusable.
+    if (!usable_ && !store_.keys().empty()) usable_ = true;
+    if (!usable_) {
+        if (log_) log_->line("Storage cannot be used: nothing will be kept");
+        if (system_)
+            system_->notifyLasting("This browser does not let Farm Planner store anything on this device, so your board "
+                                   "and changes last only until the app is closed. Allow site data (or leave private "
+                                   "browsing) to keep them.");
+    }
+    return usable_;
 }
 
 bool SaveStore::setInt(const std::string& key, std::int32_t value) { return write(key, "i:" + std::to_string(value)); }

@@ -51,6 +51,12 @@ public:
     // True while a value could not be written (full storage); the player was told once.
     bool writeFailing() const { return !unsaved_.empty(); }
 
+    // Writes, reads back and removes a small value. When that fails the store
+    // cannot keep anything (storage blocked, absent or without room): the
+    // player is told once, lastingly, and later failed writes say nothing more.
+    bool checkUsable();
+    bool usable() const { return usable_; }
+
 private:
     bool write(const std::string& key, const std::string& tagged);
     bool put(const std::string& key, const std::string& tagged);
@@ -67,6 +73,7 @@ private:
     // Unreadable values whose copy could not be written yet, by key; the key is
     // not overwritten until the copy is made.
     std::map<std::string, std::string> asidePending_;
+    bool usable_ = true;
 };
 
 }  // namespace engine

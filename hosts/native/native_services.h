@@ -112,6 +112,7 @@ public:
     bool writeTextFile(const std::string& path, const std::string& text, std::string& error) override;
     void quit() override { quitRequests++; }
     void notify(const std::string& message) override { notices.push_back(message); }
+    void notifyLasting(const std::string& message) override { lasting.push_back(message); }
 
     bool backHeld = false;
     std::vector<std::string> opened;
@@ -120,6 +121,7 @@ public:
     std::string home;  // empty: $HOME
     int quitRequests = 0;
     std::vector<std::string> notices;
+    std::vector<std::string> lasting;
 };
 
 class RecordingAudio : public engine::Audio {

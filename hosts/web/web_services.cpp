@@ -173,6 +173,7 @@ bool BrowserSystem::writeTextFile(const std::string& path, const std::string& te
 }
 
 void BrowserSystem::notify(const std::string& message) { fp_js_call1("notify", message.c_str()); }
+void BrowserSystem::notifyLasting(const std::string& message) { fp_js_call1("notifyLasting", message.c_str()); }
 
 void WebAudio::play(const engine::AudioClip& clip, float pitch) {
     fp_js_play(("data/" + clip.file).c_str(), pitch);

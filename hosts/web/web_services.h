@@ -58,6 +58,7 @@ public:
     bool writeTextFile(const std::string& path, const std::string& text, std::string& error) override;
     void quit() override { quitRequested = true; }
     void notify(const std::string& message) override;
+    void notifyLasting(const std::string& message) override;
 
     bool backHeld = false;       // set by the host before each frame
     bool quitRequested = false;  // the host ends the run after the frame

@@ -251,3 +251,34 @@ TEST(Collation, RanksFollowTheCollatorAndEqualTextsShareOne) {
         }
     EXPECT_TRUE(collator.ranks({}).empty());
 }
+
+// Storage that keeps nothing (blocked, absent, no quota): the app works for the
+// session and says once, lastingly, that nothing is kept; storage that holds a
+// board but is full is not that case.
+TEST(AppState, StorageThatKeepsNothingIsSaidOnceAndTheAppStillWorks) {
+    struct Case {
+        const char* what;
+        void (*prepare)(native::MemoryStore&);
+        bool keepsNothing;
+    };
+    const Case cases[] = {
+        {"writes refused", [](native::MemoryStore& s) { s.full = true; }, true},
+        {"no quota", [](native::MemoryStore& s) { s.quota = 0; }, true},
+        {"full, holding values", [](native::MemoryStore& s) {
+             s.values["nbTimeOpened"] = "i:3";
+             s.full = true;
+         }, false},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        NativeHost host;
+        c.prepare(host.store);
+        host.launch();
+        host.track({firstMaterialWith(host, &GameMaterial::bossMaterial)});
+        host.frame();
+        EXPECT_EQ(GameAsset::i->panelList.size(), 1u);
+        EXPECT_EQ(host.system.lasting.size(), c.keepsNothing ? 1u : 0u);
+        EXPECT_EQ(host.system.notices.size(), c.keepsNothing ? 0u : 1u);  // full: "not saved yet", once
+        if (c.keepsNothing) EXPECT_NE(host.system.lasting[0].find("does not let Farm Planner store anything"), std::string::npos);
+    }
+}

@@ -40,6 +40,7 @@ const record = {
   clipboard: null,
   keyboards: [],
   notices: [],
+  lasting: [],
   sounds: [],
   // When each start-up step ended (performance.now(), from navigation).
   startup: { script: performance.now() },
@@ -65,7 +66,13 @@ function showError(message) {
 function mountHome(M) {
   const FS = M.FS;
   FS.mkdirTree(HOME);
-  if (!FS.filesystems.IDBFS || !window.indexedDB) return;
+  let idb = null;
+  try {
+    idb = window.indexedDB;
+  } catch {
+    // Site data blocked: the home folder stays in memory.
+  }
+  if (!FS.filesystems.IDBFS || !idb) return;
   try {
     FS.mount(FS.filesystems.IDBFS, {}, HOME);
   } catch (e) {

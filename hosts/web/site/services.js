@@ -258,6 +258,16 @@ export function createServices({ record, root, toastLayer }) {
       toastLayer.append(toast);
       setTimeout(() => toast.remove(), 4000);
     },
+    // A banner above the app for as long as the page is open.
+    notifyLasting(message) {
+      record.lasting.push(message);
+      const banner = document.createElement('div');
+      banner.className = 'fp-banner';
+      banner.setAttribute('role', 'alert');
+      banner.textContent = message;
+      root.before(banner);
+      document.body.classList.add('fp-has-banner');
+    },
     playSound(url, pitch) {
       sounds.play(url, pitch);
     },
