@@ -173,3 +173,48 @@ test('a new build replaces the cached one on the next start and the board surviv
   assert.deepEqual(await app.page.evaluate(() => indexedDB.databases().then((d) => d.map((x) => x.name).sort())), home, 'the home folder is kept');
   app.assertNoErrors();
 });
+
+test('a dropped cache is filled again whole on the next visit with a network', async (t) => {
+  const site = await ownSite(t);
+  const app = await openApp(t, { storage: quiet, origin: site.url });
+  const first = await installed(app);
+  const files = swFiles(site.dir);
+  assert.equal(first.entries, files.length + 1);
+
+  // The browser drops the cache; the worker stays installed with the same build.
+  await app.page.evaluate(async () => {
+    for (const n of await caches.keys()) if (n.startsWith('farm-planner-')) await caches.delete(n);
+  });
+  await app.reload();
+  const cached = () =>
+    app.page.evaluate(async () => {
+      const names = (await caches.keys()).filter((n) => n.startsWith('farm-planner-'));
+      const urls = names.length === 1 ? (await (await caches.open(names[0])).keys()).map((r) => r.url) : [];
+      return { names, urls };
+    });
+  // The worker refills in the background; give it time to fetch the whole site.
+  const deadline = Date.now() + 30000;
+  let now = await cached();
+  while ((now.names.length !== 1 || now.urls.length < files.length + 1) && Date.now() < deadline) {
+    await app.wait(0.2);
+    now = await cached();
+  }
+  assert.deepEqual(now.names, first.names, 'the same build’s cache, and only it');
+  const missing = files.filter((f) => !now.urls.includes(new URL(f, site.url).href));
+  assert.equal(missing.length, 0, `every file is cached again; missing ${missing.length}, e.g. ${missing.slice(0, 3).join(', ')}`);
+  assert.ok(now.urls.includes(site.url), 'and the start page');
+
+  // What the page fetched itself; the rest only the refill brought back.
+  const loaded = await app.page.evaluate(() => performance.getEntriesByType('resource').map((e) => e.name));
+  await app.context.setOffline(true);
+  await site.stop();
+  const unloaded = (dir, ext) => files.find((f) => f.startsWith(dir) && f.endsWith(ext) && !loaded.includes(new URL(f, site.url).href));
+  const picture = unloaded('data/pictures/', '.svg');
+  const sound = unloaded('data/sounds/', '.wav');
+  assert.ok(picture && sound, 'a picture and a sound the start did not load');
+  for (const f of [picture, sound]) {
+    const status = await app.page.evaluate((u) => fetch(u).then((r) => r.status, () => 'failed'), f);
+    assert.equal(status, 200, `${f} offline`);
+  }
+  app.assertNoErrors();
+});

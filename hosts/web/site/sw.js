@@ -3,6 +3,8 @@
 // the network first and falls back to the cache; everything else comes from
 // the cache first. A new build installs its own cache, takes over, and drops
 // the older ones; the player's data (localStorage, IndexedDB) is never touched.
+// When the browser has dropped files of the cache, the next page fetched from
+// the network fills it again in the background, from the same build only.
 // The build writes VERSION and FILES below (hosts/web/cmake/write_sw.cmake).
 const VERSION = /*@VERSION*/ 'dev';
 const FILES = /*@FILES*/ [];
@@ -11,13 +13,16 @@ const PREFIX = 'farm-planner-';
 const CACHE = PREFIX + VERSION;
 const PAGE = new URL('./', self.registration.scope).href;
 const INDEX = new URL('index.html', PAGE).href;
+const URLS = [PAGE, ...FILES.map((f) => new URL(f, PAGE).href)];
+
+// Straight from the server, not from the HTTP cache, so a build never mixes files.
+const fresh = (urls) => urls.map((u) => new Request(u, { cache: 'reload' }));
 
 self.addEventListener('install', (event) => {
   event.waitUntil(
     (async () => {
       const cache = await caches.open(CACHE);
-      // Straight from the server, not from the HTTP cache, so a build never mixes files.
-      await cache.addAll(['./', ...FILES].map((f) => new Request(new URL(f, PAGE), { cache: 'reload' })));
+      await cache.addAll(fresh(URLS));
       await self.skipWaiting();
     })(),
   );
@@ -38,11 +43,62 @@ function isPage(request, url) {
   return request.mode === 'navigate' || url.href === PAGE || url.href === INDEX;
 }
 
-async function pageFirst(request) {
+// Whether the server still serves this build's worker.
+async function sameBuild() {
+  try {
+    const response = await fetch(self.location.href, { cache: 'reload' });
+    return response.ok && (await response.text()).includes(`'${VERSION}'`);
+  } catch {
+    return false;
+  }
+}
+
+// Fetches the files missing from the cache into a staging cache, a few at a
+// time so the page's own requests are not queued behind them, and moves them
+// over only if the server served this build before and after: a newer build
+// installs a worker and a cache of its own.
+async function fill() {
+  const cache = await caches.open(CACHE);
+  const have = new Set((await cache.keys()).map((r) => r.url));
+  const missing = URLS.filter((u) => !have.has(u));
+  if (!missing.length || !(await sameBuild())) return;
+  const name = CACHE + '-refill';
+  try {
+    const staging = await caches.open(name);
+    const queue = fresh(missing);
+    const lane = async () => {
+      for (let request; (request = queue.shift()); ) {
+        const response = await fetch(request);
+        if (!response.ok) throw new Error(`${request.url}: ${response.status}`);
+        await staging.put(request, response);
+      }
+    };
+    await Promise.all([lane(), lane(), lane()]);
+    if (!(await sameBuild())) return;
+    for (const u of missing) {
+      if (!(await cache.match(u))) await cache.put(u, await staging.match(u));
+    }
+  } finally {
+    await caches.delete(name);
+  }
+}
+
+let filling = null;
+function refill() {
+  filling ??= fill()
+    .catch(() => {})
+    .finally(() => (filling = null));
+  return filling;
+}
+
+async function pageFirst(event) {
   const cache = await caches.open(CACHE);
   try {
-    const response = await fetch(request, { cache: 'no-cache' });
-    if (response.ok) await cache.put(PAGE, response.clone());
+    const response = await fetch(event.request, { cache: 'no-cache' });
+    if (response.ok) {
+      await cache.put(PAGE, response.clone());
+      event.waitUntil(refill());
+    }
     return response;
   } catch (e) {
     const cached = (await cache.match(PAGE)) || (await cache.match(INDEX));
@@ -65,5 +121,5 @@ self.addEventListener('fetch', (event) => {
   if (request.method !== 'GET') return;
   const url = new URL(request.url);
   if (url.origin !== self.location.origin || !url.href.startsWith(PAGE)) return;
-  event.respondWith(isPage(request, url) ? pageFirst(request) : cacheFirst(request));
+  event.respondWith(isPage(request, url) ? pageFirst(event) : cacheFirst(request));
 });
