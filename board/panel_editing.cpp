@@ -25,6 +25,22 @@ std::optional<std::int32_t> parseTypedQuantity(const std::string& text) {
     return static_cast<std::int32_t>(value);
 }
 
+std::optional<std::int32_t> readTypedCount(const std::string& text, std::string& why) {
+    why.clear();
+    auto q = parseTypedQuantity(text);
+    if (q && *q >= 0) return q;
+    const char* space = " \t\n\r\f\v";
+    auto b = text.find_first_not_of(space);
+    if (b == std::string::npos) return std::nullopt;
+    auto e = text.find_last_not_of(space) + 1;
+    bool negative = text[b] == '-';
+    auto digits = b + (negative || text[b] == '+' ? 1 : 0);
+    bool number = digits < e && text.find_first_not_of("0123456789", digits) >= e;
+    if (number) why = negative ? "A count cannot be below 0." : "A count can be at most 2,147,483,647.";
+    else why = "Type a whole number with digits only.";
+    return std::nullopt;
+}
+
 void PanelSlider::describe(engine::TypeBuilder<PanelSlider>& t) { t.field("panel", &PanelSlider::panel); }
 
 void PanelSlider::update() {
@@ -56,12 +72,18 @@ void UpdateText::describe(engine::TypeBuilder<UpdateText>& t) {
         .op("UpdateTexteMax", &UpdateText::UpdateTexteMax);
 }
 
-void UpdateText::UpdateTexte() {
-    if (!panel || !textInput) return;
-    if (auto q = parseTypedQuantity(textInput->text())) panel->UpdateQuantity(*q);
-}
+void UpdateText::UpdateTexte() { apply(&GameMaterial::currentQuantity, &Panel::UpdateQuantity); }
 
-void UpdateText::UpdateTexteMax() {
-    if (!panel || !textInput) return;
-    if (auto q = parseTypedQuantity(textInput->text())) panel->UpdateMaxQuantity(*q);
+void UpdateText::UpdateTexteMax() { apply(&GameMaterial::maxQuantity, &Panel::UpdateMaxQuantity); }
+
+// A refused entry says why and the field shows the stored count again.
+void UpdateText::apply(std::int32_t GameMaterial::*stored, void (Panel::*update)(std::int32_t)) {
+    if (!panel || !textInput || !panel->material) return;
+    std::string why;
+    if (auto q = readTypedCount(textInput->text(), why)) {
+        (panel.get()->*update)(*q);
+    } else if (!why.empty()) {
+        textInput->setText(std::to_string((*panel->material).*stored));
+        if (auto* sys = world().platform().system) sys->notify(why);
+    }
 }

@@ -13,6 +13,11 @@
 // only, within the 32-bit range. Anything else gives nothing.
 std::optional<std::int32_t> parseTypedQuantity(const std::string& text);
 
+// A typed count follows the buttons' rule: a whole number from 0 to
+// 2,147,483,647. Gives the count, or nothing and in `why` the reason in the
+// player's words (empty for a blank entry, which changes nothing).
+std::optional<std::int32_t> readTypedCount(const std::string& text, std::string& why);
+
 // Follows its panel's quantities each frame: value = have, maximum = need.
 class PanelSlider : public engine::Behaviour<PanelSlider> {
 public:
@@ -40,4 +45,7 @@ public:
     std::shared_ptr<engine::InputField> textInput;
     void UpdateTexte();
     void UpdateTexteMax();
+
+private:
+    void apply(std::int32_t GameMaterial::*stored, void (Panel::*update)(std::int32_t));
 };

@@ -31,6 +31,27 @@ TEST(PanelEditing, TypedQuantitiesParseAsSigned32BitDecimals) {
     for (auto& c : cases) EXPECT_EQ(parseTypedQuantity(c.text), c.value) << "\"" << c.text << "\"";
 }
 
+TEST(PanelEditing, TypedCountsFollowTheButtonsRuleAndSayWhyTheyAreRefused) {
+    struct Case {
+        const char* text;
+        std::optional<std::int32_t> value;
+        const char* why;  // empty: accepted, or blank
+    };
+    const Case cases[] = {
+        {" 12 ", 12, ""},       {"0", 0, ""},          {"+2147483647", INT32_MAX, ""}, {"  ", std::nullopt, ""},
+        {"-3", std::nullopt, "below 0"},               {"-0", 0, ""},
+        {"-99999999999", std::nullopt, "below 0"},     {"2147483648", std::nullopt, "at most 2,147,483,647"},
+        {"1.5", std::nullopt, "digits only"},          {"-", std::nullopt, "digits only"},
+        {"12a", std::nullopt, "digits only"},
+    };
+    for (auto& c : cases) {
+        std::string why;
+        EXPECT_EQ(readTypedCount(c.text, why), c.value) << "\"" << c.text << "\"";
+        if (*c.why) EXPECT_NE(why.find(c.why), std::string::npos) << "\"" << c.text << "\": " << why;
+        else EXPECT_TRUE(why.empty()) << "\"" << c.text << "\": " << why;
+    }
+}
+
 namespace {
 
 struct InfoViewTest : ::testing::Test {

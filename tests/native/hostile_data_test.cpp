@@ -169,6 +169,11 @@ TEST(HostileData, TypedTextOfAnyLengthChangesNothingUnlessItIsANumber) {
             EXPECT_EQ(other, field == have.get() ? before.second : before.first);
             if (value) EXPECT_EQ(changed, *value);
             else EXPECT_EQ(changed, field == have.get() ? before.first : before.second);
+            if (t == "-8") {  // refused: the field shows the stored count again, and why
+                EXPECT_EQ(field->text(), std::to_string(changed));
+                ASSERT_FALSE(host.system.notices.empty());
+                EXPECT_EQ(host.system.notices.back(), "A count cannot be below 0.");
+            }
         }
     }
     EXPECT_EQ(copy->currentQuantity, INT32_MAX);  // the last valid texts
