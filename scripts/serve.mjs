@@ -2,11 +2,16 @@
 //   node scripts/serve.mjs <folder> [port]     (port 0: any free port)
 // Prints the address as http://127.0.0.1:PORT/ on a line of its own and
 // serves until stopped. Also imported by the browser tests.
-import { createReadStream } from 'node:fs';
-import { stat } from 'node:fs/promises';
+import { constants } from 'node:fs';
+import { open as openFile } from 'node:fs/promises';
 import http from 'node:http';
 import path from 'node:path';
+import { pipeline } from 'node:stream/promises';
 import { fileURLToPath } from 'node:url';
+
+const LOOPBACK = '127.0.0.1';
+// A FIFO in the folder must not block the open; regular files ignore the flag.
+const OPEN_FLAGS = constants.O_RDONLY | (constants.O_NONBLOCK ?? 0);
 
 const TYPES = {
   '.html': 'text/html; charset=utf-8',
@@ -27,44 +32,99 @@ const TYPES = {
   '.webmanifest': 'application/manifest+json',
 };
 
-export function serve(folder, { port = 0, host = '127.0.0.1' } = {}) {
-  const root = path.resolve(folder);
-  const server = http.createServer(async (req, res) => {
-    try {
-      const url = new URL(req.url, 'http://localhost');
-      let rel = decodeURIComponent(url.pathname);
-      if (rel.endsWith('/')) rel += 'index.html';
-      const file = path.resolve(root, '.' + rel);
-      if (file !== root && !file.startsWith(root + path.sep)) {
-        res.writeHead(403).end();
-        return;
-      }
-      const info = await stat(file).catch(() => null);
-      if (!info || !info.isFile()) {
-        res.writeHead(404, { 'content-type': 'text/plain' }).end('not found');
-        return;
-      }
-      res.writeHead(200, {
-        'content-type': TYPES[path.extname(file).toLowerCase()] || 'application/octet-stream',
-        'content-length': info.size,
-        'cache-control': 'no-cache',
-        'x-content-type-options': 'nosniff',
-      });
-      if (req.method === 'HEAD') {
-        res.end();
-        return;
-      }
-      createReadStream(file).pipe(res);
-    } catch {
-      res.writeHead(500).end();
+function plain(res, status, text, headers = {}) {
+  res.writeHead(status, { 'content-type': 'text/plain; charset=utf-8', ...headers }).end(text);
+}
+
+// Passes the file's bytes on; fails (so the response is cut) if the file
+// shrank after its size went out as content-length.
+const exactly = (size) =>
+  async function* (chunks) {
+    let sent = 0;
+    for await (const chunk of chunks) {
+      sent += chunk.length;
+      yield chunk;
     }
+    if (sent !== size) throw new Error(`file shrank to ${sent} of ${size} bytes while sent`);
+  };
+
+async function respond(req, res, root, open) {
+  let rel;
+  try {
+    rel = decodeURIComponent(new URL(req.url, 'http://localhost').pathname);
+  } catch {
+    plain(res, 400, 'bad request');
+    return;
+  }
+  if (rel.includes('\0')) {
+    plain(res, 400, 'bad request');
+    return;
+  }
+  if (rel.endsWith('/')) rel += 'index.html';
+  const file = path.resolve(root, '.' + rel);
+  if (file !== root && !file.startsWith(root + path.sep)) {
+    res.writeHead(403).end();
+    return;
+  }
+  // The handle is opened first and everything else asks it, so a file that
+  // goes away after this point is still sent whole.
+  let handle;
+  try {
+    handle = await open(file, OPEN_FLAGS);
+  } catch (e) {
+    if (e.code === 'EMFILE' || e.code === 'ENFILE') {
+      plain(res, 503, 'busy, try again', { 'retry-after': '1', connection: 'close' });
+    } else {
+      plain(res, 404, 'not found');
+    }
+    return;
+  }
+  try {
+    const info = await handle.stat().catch(() => null);
+    if (!info || !info.isFile()) {
+      plain(res, 404, 'not found');
+      return;
+    }
+    res.writeHead(200, {
+      'content-type': TYPES[path.extname(file).toLowerCase()] || 'application/octet-stream',
+      'content-length': info.size,
+      'cache-control': 'no-cache',
+      'x-content-type-options': 'nosniff',
+    });
+    if (req.method === 'HEAD' || info.size === 0) {
+      res.end();
+      return;
+    }
+    // pipeline destroys both ends on a read error or a client gone away.
+    const stream = handle.createReadStream({ start: 0, end: info.size - 1, autoClose: false });
+    await pipeline(stream, exactly(info.size), res);
+  } finally {
+    await handle.close().catch(() => {});
+  }
+}
+
+// Serves `folder` on the loopback address; any other host is refused.
+// `open` stands in for fs/promises open (tests use it to inject faults).
+export function serve(folder, { port = 0, host = LOOPBACK, open = openFile } = {}) {
+  if (host !== LOOPBACK) {
+    return Promise.reject(new Error(`serve() binds to ${LOOPBACK} only, not to ${host}`));
+  }
+  const root = path.resolve(folder);
+  const server = http.createServer((req, res) => {
+    respond(req, res, root, open).catch(() => {
+      if (!res.headersSent) plain(res, 500, 'server error');
+      else res.destroy();
+    });
   });
   return new Promise((resolve, reject) => {
     server.once('error', reject);
-    server.listen(port, host, () => {
+    server.listen(port, LOOPBACK, () => {
+      server.off('error', reject);
+      // e.g. accept() out of descriptors: the server keeps listening.
+      server.on('error', (e) => console.error(`serve: ${e.message}`));
       const { port: actual } = server.address();
       resolve({
-        url: `http://${host}:${actual}/`,
+        url: `http://${LOOPBACK}:${actual}/`,
         close: () =>
           new Promise((done) => {
             server.close(done);
