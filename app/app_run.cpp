@@ -84,3 +84,15 @@ AppRun::~AppRun() {
 }
 
 void AppRun::start() { screens_->loader.activate(); }
+
+void AppRun::frame(double seconds) {
+    world_->step(seconds);
+    if (!store_->stale() || replaced_) return;
+    replaced_ = true;
+    auto* system = world_->platform().system;
+    if (!system) return;
+    if (store_->lostChange())
+        system->notify("Farm Planner is open in another window too, and your board was changed there, so it is shown "
+                       "as stored now. Your last change here was not saved: make it again if you still want it.");
+    system->quit();
+}

@@ -23,7 +23,10 @@ public:
 
     // Brings the screens to life (all components wake); the first frame starts them.
     void start();
-    void frame(double seconds) { world_->step(seconds); }
+    // One frame. When another open copy of the app changed what is stored, the
+    // run asks to quit after the frame (it writes nothing more), so that the
+    // host starts a fresh run that shows what is stored now.
+    void frame(double seconds);
 
     engine::World& world() { return *world_; }
     engine::SaveStore& store() { return *store_; }
@@ -48,4 +51,5 @@ private:
     std::unique_ptr<engine::SaveStore> store_;
     std::unique_ptr<engine::World> world_;
     std::unique_ptr<class ScreenLoaderHolder> screens_;
+    bool replaced_ = false;
 };

@@ -6,10 +6,16 @@
 
 namespace engine {
 
-bool SaveStore::hasKey(const std::string& key) const { return store_.read(key).has_value(); }
+bool SaveStore::hasKey(const std::string& key) const { return read(key).has_value(); }
+
+std::optional<std::string> SaveStore::read(const std::string& key) const {
+    auto raw = store_.read(key);
+    if (!stale_) seen_.emplace(key, raw);  // the first read is this run's view of the key
+    return raw;
+}
 
 std::optional<std::string> SaveStore::tagged(const std::string& key, char tag) {
-    auto raw = store_.read(key);
+    auto raw = read(key);
     if (!raw) return std::nullopt;
     if (raw->size() >= 2 && (*raw)[0] == tag && (*raw)[1] == ':') return raw->substr(2);
     setAside(key, std::string("stored value is not of the expected kind '") + tag + "'");
@@ -72,8 +78,40 @@ bool SaveStore::put(const std::string& key, const std::string& tagged) {
     return store_.write(key, tagged);
 }
 
+// Another open copy of the app may have written the key since this run read
+// or wrote it: this run's state is then older than the store's, and writing it
+// would undo the other copy's change.
+bool SaveStore::changedElsewhere(const std::string& key, const std::optional<std::string>& now) const {
+    auto it = seen_.find(key);
+    return it != seen_.end() && it->second != now;
+}
+
+void SaveStore::replacedElsewhere(const std::string& key, bool ownChange) {
+    if (!stale_ && log_) log_->line("\"" + key + "\" was changed by another open copy of the app; reloading what is stored");
+    stale_ = true;
+    lostChange_ = lostChange_ || ownChange;
+}
+
+void SaveStore::storeChanged(const std::string& key) {
+    if (stale_) return;
+    if (key.empty()) {
+        for (auto& [k, v] : seen_)
+            if (store_.read(k) != v) return replacedElsewhere(k, false);
+    } else if (changedElsewhere(key, store_.read(key))) {
+        replacedElsewhere(key, false);
+    }
+}
+
 bool SaveStore::write(const std::string& key, const std::string& tagged) {
+    if (stale_) return true;  // this run is about to be replaced by what is stored
+    auto now = store_.read(key);
+    if (changedElsewhere(key, now)) {
+        replacedElsewhere(key, seen_[key] != tagged);
+        return true;
+    }
+    if (now == tagged && !unsaved_.count(key)) return true;
     if (!put(key, tagged)) return writeFailed(key, tagged);
+    seen_[key] = tagged;
     if (unsaved_.empty()) return true;
     // A write that fits (the same size as before, or room came back) does not
     // mean the others were saved: try them again, and say so only once all are.
@@ -132,14 +170,21 @@ bool SaveStore::setListIfRoom(const std::string& key, const Json& list) {
 }
 
 void SaveStore::deleteKey(const std::string& key) {
+    if (stale_) return;
+    if (auto now = store_.read(key); changedElsewhere(key, now)) return replacedElsewhere(key, true);
     asidePending_.erase(key);
     unsaved_.erase(key);
     store_.remove(key);
+    seen_[key] = std::nullopt;
 }
 
 void SaveStore::deleteKeys(const std::function<bool(const std::string&)>& own) {
+    // What the player asked for: erased whoever wrote it last.
     for (auto& key : store_.keys())
-        if (own(key)) deleteKey(key);
+        if (own(key)) {
+            store_.remove(key);
+            seen_[key] = std::nullopt;
+        }
     for (auto* pending : {&asidePending_, &unsaved_})
         for (auto it = pending->begin(); it != pending->end();) it = own(it->first) ? pending->erase(it) : std::next(it);
 }

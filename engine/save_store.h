@@ -57,11 +57,25 @@ public:
     bool checkUsable();
     bool usable() const { return usable_; }
 
+    // Several open copies of the app share one store. Each key's value as this
+    // run first read it (or last wrote it) is remembered; a write or delete
+    // that finds another value there does nothing and marks the run stale:
+    // its state is older than the store's, and the run must be replaced by a
+    // fresh one that reads what is stored. lostChange() tells whether the
+    // refused write held a change of this run's own.
+    // storeChanged is the host's word that another copy wrote key (empty: any key).
+    void storeChanged(const std::string& key);
+    bool stale() const { return stale_; }
+    bool lostChange() const { return lostChange_; }
+
 private:
     bool write(const std::string& key, const std::string& tagged);
     bool put(const std::string& key, const std::string& tagged);
     bool writeFailed(const std::string& key, const std::string& tagged);
     std::optional<std::string> tagged(const std::string& key, char tag);
+    std::optional<std::string> read(const std::string& key) const;
+    bool changedElsewhere(const std::string& key, const std::optional<std::string>& now) const;
+    void replacedElsewhere(const std::string& key, bool ownChange);
     bool copyAside(const std::string& key, const std::string& raw, std::string& aside);
 
     KeyValueStore& store_;
@@ -74,6 +88,9 @@ private:
     // not overwritten until the copy is made.
     std::map<std::string, std::string> asidePending_;
     bool usable_ = true;
+    mutable std::map<std::string, std::optional<std::string>> seen_;
+    bool stale_ = false;
+    bool lostChange_ = false;
 };
 
 }  // namespace engine

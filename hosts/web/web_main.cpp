@@ -211,6 +211,11 @@ EMSCRIPTEN_KEEPALIVE void fp_pause(int paused) {
     if (host()->app) guarded("pause", [&] { host()->app->world().pause(paused != 0); });
 }
 
+// Another open copy of the app wrote key (null: any key may have changed).
+EMSCRIPTEN_KEEPALIVE void fp_store_changed(const char* key) {
+    if (host()->app) guarded("store", [&] { host()->app->store().storeChanged(key ? key : ""); });
+}
+
 // The page goes away: quit notifications (the app saves).
 EMSCRIPTEN_KEEPALIVE void fp_leave() {
     if (host()->app) guarded("quit", [&] { host()->app->world().quit(); });

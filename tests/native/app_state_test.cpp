@@ -2,9 +2,13 @@
 // stored lists that cannot be read.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <map>
 #include <memory>
 
 #include "app/game_asset.h"
+#include "app/plan_keeper.h"
 #include "board/panel.h"
 #include "board/panel_constructor.h"
 #include "hosts/native/native_host.h"
@@ -104,12 +108,13 @@ TEST(AppState, CatalogueListsAreSortedAtStartUp) {
 TEST(AppState, PauseSavesOnlyWhenGoingToTheBackground) {
     NativeHost host;
     host.launch();
-    host.store.values.clear();
+    GameAsset::i->nbTimeOpened = 7;  // state that only a save writes
+    GameAsset::i->nbPanelCreated = 3;
     host.world().pause(false);
-    EXPECT_TRUE(host.store.values.empty());
+    EXPECT_EQ(host.store.values["nbTimeOpened"], "i:1");
     host.world().pause(true);
-    EXPECT_EQ(host.app().store().getInt("nbTimeOpened"), 1);
-    EXPECT_EQ(host.app().store().getInt("nbPanelCreatedKey"), 0);
+    EXPECT_EQ(host.store.values["nbTimeOpened"], "i:7");
+    EXPECT_EQ(host.store.values["nbPanelCreatedKey"], "i:3");
     EXPECT_TRUE(host.app().store().getList("materialListSave").has_value());
 }
 
@@ -281,4 +286,73 @@ TEST(AppState, StorageThatKeepsNothingIsSaidOnceAndTheAppStillWorks) {
         EXPECT_EQ(host.system.notices.size(), c.keepsNothing ? 0u : 1u);  // full: "not saved yet", once
         if (c.keepsNothing) EXPECT_NE(host.system.lasting[0].find("does not let Farm Planner store anything"), std::string::npos);
     }
+}
+
+// Two open copies of the app share one store. Copy B (the host under test)
+// shows one tracked material; copy A then tracks a second one and stores it.
+// Whatever B does next, A's change is never overwritten.
+TEST(AppState, AnotherOpenCopysChangesAreNeverOverwritten) {
+    std::map<std::string, std::string> before, afterA;
+    {
+        NativeHost a;
+        a.launch();
+        a.track({"SlimeCondensate"});
+        before = a.store.values;
+        a.track({"TeachingsOfBallad"});
+        afterA = a.store.values;
+    }
+    auto names = [] {
+        std::vector<std::string> out;
+        for (auto& m : GameAsset::i->savedMaterialList) out.push_back(m->objectName);
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    const std::vector<std::string> both = {"Slime Condensate", "Teachings of Ballad"};
+    struct Case {
+        const char* what;
+        std::function<void(NativeHost&)> then;  // what B does after A's write
+        bool notice;                             // B's own change was refused, and said so
+    };
+    const Case cases[] = {
+        {"B hears of the write", [](NativeHost& b) { b.app().store().storeChanged(""); }, false},
+        {"B is hidden (saves) without hearing of it", [](NativeHost& b) { b.world().pause(true); }, false},
+        {"B closes without hearing of it", [](NativeHost& b) { b.world().quit(); }, false},
+        {"B taps + without hearing of it",
+         [](NativeHost& b) { GameAsset::i->panelList.at(0)->AddToQuantity(); }, true},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        NativeHost b;
+        b.store.values = before;
+        b.launch();
+        ASSERT_EQ(GameAsset::i->savedMaterialList.size(), 1u);
+        for (const char* key : {GameAsset::kTrackedListKey, PlanKeeper::kInventoryKey, GameAsset::kBatchesKey})
+            if (afterA.count(key)) b.store.values[key] = afterA.at(key);
+        const auto stored = b.store.values;
+        c.then(b);
+        EXPECT_EQ(b.store.values, stored);  // B wrote nothing over A's change
+        b.frame();
+        EXPECT_EQ(b.runs(), 2);  // B now runs on what is stored
+        EXPECT_EQ(names(), both);
+        EXPECT_EQ(b.system.notices.size(), c.notice ? 1u : 0u);
+        if (c.notice) EXPECT_NE(b.system.notices[0].find("was not saved"), std::string::npos);
+        // B's next changes are stored on top of A's.
+        GameAsset::i->panelList.at(0)->AddToQuantity();
+        b.frame();
+        auto list = engine::Json::parse(b.store.values[GameAsset::kTrackedListKey].substr(2));
+        EXPECT_EQ(list.size(), 2u);
+    }
+}
+
+// A full reset in one copy erases what another copy stored since, as asked.
+TEST(AppState, AFullResetErasesAnotherCopysLaterChangesToo) {
+    NativeHost host;
+    host.launch();
+    host.track({"SlimeCondensate"});
+    host.store.values[GameAsset::kTrackedListKey] = "l:[]";  // another copy's Clear
+    GameAsset::i->die();
+    host.frame();
+    EXPECT_EQ(host.runs(), 2);
+    EXPECT_TRUE(GameAsset::i->savedMaterialList.empty());
+    EXPECT_EQ(host.store.values.count("SoundSwitch"), 0u);
 }

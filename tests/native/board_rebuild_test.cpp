@@ -58,7 +58,6 @@ TEST_F(BoardRebuild, RebuildShowsTheTrackedCopiesAsTheyAreNow) {
     ga().savedMaterialList[1]->maxQuantity = 20;
     MenuManager::i->LoadSelectionMenu();
     ga().SelectedObjectList.push_back(std::make_shared<ObjectSelection>());
-    host.store.values.erase("materialListSave");
 
     open().RedoPanelList();
     host.frame();
@@ -73,7 +72,9 @@ TEST_F(BoardRebuild, RebuildShowsTheTrackedCopiesAsTheyAreNow) {
     EXPECT_EQ(ga().panelListTemp, entries);
     EXPECT_EQ(dayPanels(), 3u);
     EXPECT_EQ(shownWrappers(), 3);
-    EXPECT_EQ(host.app().store().getList("materialListSave")->size(), 4u);
+    auto stored = host.app().store().getList("materialListSave");
+    ASSERT_EQ(stored->size(), 4u);
+    EXPECT_EQ((*stored)[1]["currentQuantity"], 12);  // the rebuild stores the changed copy
     EXPECT_TRUE(host.shown("DefaultMenu"));
     EXPECT_FALSE(host.shown("SelectionMenu"));
     EXPECT_TRUE(ga().SelectedObjectList.empty());

@@ -159,7 +159,7 @@ TEST_F(InfoViewTest, QuantitiesPortraitNameAndSlider) {
     EXPECT_EQ(copy->currentQuantity, 4);
     EXPECT_FLOAT_EQ(slider->maxValue(), 2);
 
-    // Text that is not a number changes nothing.
+    // Text that is not a count changes nothing.
     auto have = host.require(p + "Have/Input").get<engine::InputField>();
     for (const char* bad : {"1.5", "", "lots"}) {
         have->setText(bad);
@@ -167,9 +167,10 @@ TEST_F(InfoViewTest, QuantitiesPortraitNameAndSlider) {
     }
     EXPECT_EQ(copy->currentQuantity, 4);
     EXPECT_EQ(host.text(p + "Have/Value"), "4");
-    have->setText("-3");
+    have->setText("-3");  // below the buttons' floor: refused
     have->endEdit();
-    EXPECT_EQ(copy->currentQuantity, -3);
+    EXPECT_EQ(copy->currentQuantity, 4);
+    EXPECT_EQ(have->text(), "4");
 
     // Focusing a number field asks for the number keyboard.
     engine::invoke(have->onSelect);

@@ -120,9 +120,11 @@ TEST(EngineSaveStore, EachDistinctUnreadableValueGetsItsOwnCopy) {
     EXPECT_EQ(rig.kv.values["k.unreadable2"], "i:y");
     EXPECT_EQ(rig.kv.values["k.unreadable3"], "i:z");
     EXPECT_EQ(rig.kv.values.size(), 4u);
-    // Saving over the key afterwards loses none of them.
-    rig.store.setInt("k", 1);
-    EXPECT_EQ(rig.store.getInt("k"), 1);
+    // A later run saving over the key loses none of them.
+    engine::SaveStore later{rig.kv, &rig.log, &rig.system};
+    later.getInt("k");
+    later.setInt("k", 1);
+    EXPECT_EQ(later.getInt("k"), 1);
     EXPECT_EQ(rig.kv.values.size(), 4u);
 }
 

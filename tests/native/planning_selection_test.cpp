@@ -214,7 +214,7 @@ TEST_F(PlanningSelection, NamingTheGoalGivesOneMaterialThePortraitAndSeveralTheE
 }
 
 TEST_F(PlanningSelection, NamingAWeaponWithNothingSelectedOnlyShowsTheBoardAndSaves) {
-    host.store.values.erase("materialListSave");
+    ASSERT_FALSE(host.store.values.count("materialListSave"));  // a first run stores no list at start
     mm().LoadWeaponSelectionMenu();
     entryOf(weaponCard("AmosBow", true))->ClickedOnObjet();
     EXPECT_TRUE(ga().panelList.empty());

@@ -288,7 +288,22 @@ async function boot() {
   );
 
   // ---- the page's life: hidden pauses, leaving quits, coming back starts afresh ----
-  document.addEventListener('visibilitychange', () => M._fp_pause(document.hidden ? 1 : 0));
+  // Another open copy (tab, window, installed app) wrote the storage: the run
+  // checks the keys it holds and, if one changed, is replaced by a fresh one.
+  window.addEventListener('storage', (e) => {
+    try {
+      if (e.storageArea !== localStorage) return;
+    } catch {
+      return;
+    }
+    if (e.key === null) M._fp_store_changed(0);
+    else withString(M, e.key, (p) => M._fp_store_changed(p));
+  });
+  document.addEventListener('visibilitychange', () => {
+    // A page frozen in the background may have missed storage events.
+    if (!document.hidden) M._fp_store_changed(0);
+    M._fp_pause(document.hidden ? 1 : 0);
+  });
   window.addEventListener('pagehide', () => M._fp_leave());
   window.addEventListener('pageshow', (e) => {
     if (!e.persisted) return;
