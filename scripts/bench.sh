@@ -4,10 +4,11 @@
 # the cost per tracked material from 10 to 10,000 materials; then builds the
 # web host (build/web) and measures it in Chromium (bench/web/web_bench.mjs,
 # then the catalogue screens with bench/web/catalogue_bench.mjs, then the board
-# against its plain-page yardstick with bench/web/board_bench.mjs).
+# against its plain-page yardstick with bench/web/board_bench.mjs, then taps on
+# a board of 1,000 with bench/web/tap_bench.mjs).
 #   scripts/bench.sh                       all benchmarks, 3 repetitions, medians
 #   scripts/bench.sh --benchmark_filter=Rebuild   any Google Benchmark option (native part)
-#   FP_WEB_RUNS=9 scripts/bench.sh         browser runs per figure (7, catalogue and board 5, unless told)
+#   FP_WEB_RUNS=9 scripts/bench.sh         browser runs per figure (7, catalogue, board and taps 5, unless told)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib.sh
@@ -33,8 +34,11 @@ fi
 echo
 node bench/web/web_bench.mjs --site build/web/site --runs "${FP_WEB_RUNS:-7}" --json build/web/web-results.json
 echo
-# The catalogue screens: first screenful and all cards, at normal speed and with the CPU slowed 4x.
+# The catalogue screens: first screenful and all cards, then search and filter as you type, at normal speed and with the CPU slowed 4x.
 node bench/web/catalogue_bench.mjs --site build/web/site --runs "${FP_WEB_RUNS:-5}" --json build/web/catalogue-results.json
 echo
 # The board against the plain page that draws the same board: paints, pictures, interactive, both CPU speeds.
 node bench/web/board_bench.mjs --site build/web/site --runs "${FP_WEB_RUNS:-5}" --json build/web/board-results.json
+echo
+# Taps with 1,000 tracked: input to the next frame of +, the edit screen, the add hub and back, both CPU speeds.
+node bench/web/tap_bench.mjs --site build/web/site --runs "${FP_WEB_RUNS:-5}" --json build/web/tap-results.json

@@ -11,21 +11,36 @@
 // at normal CPU speed, then in another run with the CPU slowed 4x. Figures are
 // medians of the runs, with their spread. A list built card by card (the
 // app's occasional animation) is flagged and counted.
+// Then, on each full list, as you type: a filter set to its first choice and
+// back to "all" (ArrowDown, ArrowUp on the focused dropdown), and a name typed
+// into the search box key by key, each a real key (CDP Input.dispatchKeyEvent)
+// timed by common.mjs inputProbe: from the key's keydown timeStamp to the
+// start of the first animation frame after the last frame that wrote the DOM
+// for it (before 3 app frames in a row wrote nothing; the first app frame
+// after it when none wrote); and its work: the page's key, input and change
+// handlers, then the app's frame callbacks up to that frame with the style
+// and layout forced after each write.
 //   node bench/web/catalogue_bench.mjs [--site DIR] [--runs N] [--json FILE]
 import { existsSync, readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { serve } from '../../scripts/serve.mjs';
 import { launchChromium } from '../../tests/browser/chromium.mjs';
-import { JSON_OUT, PHONE, SITE, median, num, option, repo, spread, table } from './common.mjs';
+import { JSON_OUT, PHONE, SITE, eventTiming, inputProbe, inputResult, median, num, option, repo, spread, table } from './common.mjs';
 
 const RUNS = Math.max(1, Number(option('runs', 5)));
 const TIMEOUT = 60000;
 const SPEEDS = [{ name: 'normal CPU speed', rate: 1 }, { name: 'CPU slowed 4x', rate: 4 }];
 const SCREENS = [
-  { choice: 'PlanCharacter', menu: 'CharacterSelectionMenu', list: 'CharacterLayoutSelection', records: 'characters' },
-  { choice: 'PlanWeapon', menu: 'WeaponSelectionMenu', list: 'WeaponLayout', records: 'weapons' },
-  { choice: 'PickMaterials', menu: 'MaterialMenu', list: 'MaterialLayout', records: 'materials' },
+  { choice: 'PlanCharacter', menu: 'CharacterSelectionMenu', list: 'CharacterLayoutSelection', records: 'characters',
+    filters: 'CharacterSelectionFilters', filter: 'Element', typed: ['KaedeharaKazuha', 'displayName'] },
+  { choice: 'PlanWeapon', menu: 'WeaponSelectionMenu', list: 'WeaponLayout', records: 'weapons',
+    filters: 'WeaponFilters', filter: 'WeaponType', typed: ['SkywardHarp', 'weaponName'] },
+  { choice: 'PickMaterials', menu: 'MaterialMenu', list: 'MaterialLayout', records: 'materials',
+    filters: 'MaterialFilters', filter: 'Kind', typed: ['PhilosophiesOfFreedom', 'materialName'] },
 ];
+const SCREENFUL_TARGET_MS = 100;  // first screenful, CPU slowed 4x
+const FRAME_MS = 16.7;            // a keystroke's work, at both speeds
+const TOGGLES = 2;                // rounds of the filter to its first choice and back, per screen visit
 const NOTICE_CLOSERS = ['CloseUpdate', 'CloseCode', 'CloseTuto'];
 const ANIMATED_STEPS = 20;  // a list that grew in this many frames or more was built card by card
 
@@ -47,6 +62,13 @@ function loadCatalogue() {
   }
   const fallback = path.join(repo, 'data/catalogue/catalogue.json');
   return { from: `${fallback} (the site has none of its own)`, data: JSON.parse(readFileSync(fallback, 'utf8')) };
+}
+
+// The name typed into a screen's search box, in lower case: the record named, else the first.
+function typedName(catalogue, screen) {
+  const [objectName, field] = screen.typed;
+  const records = catalogue[screen.records];
+  return String((records.find((r) => r.objectName === objectName) || records[0])[field]).toLowerCase();
 }
 
 // ---- in-page instrumentation (runs before the page's own scripts) ----
@@ -157,7 +179,55 @@ async function dismissNotices(page) {
   }
 }
 
-async function measureScreen(page, screen, total) {
+// Waits until the app's frames have written nothing for `quiet` frames in a row.
+async function quiet(page, n = 5) {
+  await page.evaluate((n) => new Promise((done) => {
+    let writes = window.fpHost.writes, still = 0;
+    const step = () => {
+      if (window.fpHost.writes !== writes) (writes = window.fpHost.writes), (still = 0);
+      else if (++still >= n) return done();
+      requestAnimationFrame(step);
+    };
+    requestAnimationFrame(step);
+  }), n);
+}
+
+// One real key on the focused control, measured (see the top of the file).
+async function key(page, press, what) {
+  await quiet(page);
+  await page.waitForTimeout(100);
+  await page.evaluate(() => window.__input.arm());
+  await press();
+  const r = await inputResult(page, what, TIMEOUT);
+  await quiet(page);
+  r.eventTiming = await eventTiming(page, r);
+  return r;
+}
+
+// The filter to its first choice and back, then the name typed into the search box, on the full list.
+async function asYouType(page, screen, typed) {
+  const filters = byName(screen.filters);
+  const select = page.locator(`${filters} ${byName(screen.filter)}`);
+  await select.focus();
+  const choice = await select.evaluate((el) => el.options[1].text);
+  const on = [], off = [];
+  for (let k = 0; k < TOGGLES; k++) {
+    on.push(await key(page, () => page.keyboard.press('ArrowDown'), `${screen.filter}: ${choice}`));
+    off.push(await key(page, () => page.keyboard.press('ArrowUp'), `${screen.filter}: all`));
+    if (await select.evaluate((el) => el.selectedIndex) !== 0) throw new Error(`${screen.filter}: not back to all`);
+  }
+  const search = page.locator(`${filters} ${byName('Search')}`);
+  await search.tap();
+  await quiet(page);
+  const keys = [];
+  for (const ch of typed) keys.push(await key(page, () => page.keyboard.type(ch), `${screen.filters}: "${ch}" typed`));
+  const value = await search.inputValue();
+  if (value !== typed) throw new Error(`${screen.filters}: the search box holds "${value}", not "${typed}"`);
+  const shown = await page.locator(`${byName(screen.list)} > .pick-card`).evaluateAll((cards) => cards.filter((c) => c.checkVisibility()).length);
+  return { filter: screen.filter, choice, on, off, typed, keys, shown };
+}
+
+async function measureScreen(page, screen, total, typed) {
   await page.locator(byName('AddButton')).tap();
   await shown(page, 'SelectionMenu');
   await frames(page, 3);
@@ -182,6 +252,7 @@ async function measureScreen(page, screen, total) {
     throw new Error(`${screen.choice}: the ${screen.list} list never filled (${shownNow} of ${total} cards after ${TIMEOUT / 1000} s)`);
   }
   await frames(page, 2);
+  const typing = await asYouType(page, screen, typed);
   // Back to the board: the menu's back control, then the hub's.
   await page.locator(`${byName(screen.menu)} ${byName('BackButton')}`).first().tap();
   await shown(page, 'SelectionMenu');
@@ -190,7 +261,7 @@ async function measureScreen(page, screen, total) {
   await frames(page, 3);
   return {
     screen: screen.choice, cards: total, inView: m.inView, steps: m.steps,
-    shown: m.shownAt - m.t0, screenful: m.paintedAt - m.t0, all: m.allAt - m.t0, longest: m.longest,
+    shown: m.shownAt - m.t0, screenful: m.paintedAt - m.t0, all: m.allAt - m.t0, longest: m.longest, typing,
   };
 }
 
@@ -203,6 +274,7 @@ async function visit(browser, url, rate, catalogue) {
     const page = await context.newPage();
     page.on('pageerror', (e) => errors.push(e.message));
     await page.addInitScript(instrument);
+    await page.addInitScript(inputProbe);
     await page.goto(url, { waitUntil: 'commit' });
     const started = await page
       .waitForFunction(() => (window.__cb && window.__cb.interactiveAt !== null) || (window.fpHost && window.fpHost.error), null, { timeout: TIMEOUT, polling: 50 })
@@ -215,7 +287,7 @@ async function visit(browser, url, rate, catalogue) {
     const cdp = await context.newCDPSession(page);
     if (rate !== 1) await cdp.send('Emulation.setCPUThrottlingRate', { rate });
     const screens = [];
-    for (const screen of SCREENS) screens.push(await measureScreen(page, screen, catalogue[screen.records].length));
+    for (const screen of SCREENS) screens.push(await measureScreen(page, screen, catalogue[screen.records].length, typedName(catalogue, screen)));
     if (errors.length) throw new Error(`page errors: ${errors.join('; ')}`);
     return { rate, start, screens };
   } finally {
@@ -248,14 +320,55 @@ function report(results) {
       return [screen.choice, of[0].cards, spread(of.map((r) => r.inView), (x) => x.toFixed(0)),
         spread(of.map((r) => r.shown)), spread(of.map((r) => r.screenful)),
         spread(of.map((r) => r.all)), spread(of.map((r) => r.longest), task),
-        `${of.filter((r) => r.animated).length} of ${of.length}`];
+        `${of.filter((r) => r.animated).length} of ${of.length}`, ...screenfulTarget(speed.rate, of)];
     });
-    table(`${speed.name} (ms)`, ['screen', 'cards', 'on screen', 'list shown', 'first screenful', 'all cards', 'longest task', 'animated runs'], rows);
+    table(`${speed.name} (ms)`, ['screen', 'cards', 'on screen', 'list shown', 'first screenful', 'all cards', 'longest task', 'animated runs', 'target', ''], rows);
   }
   console.log('\nFrom the tap\'s first input event. "first screenful" ends at the frame after the one that showed the cards\n' +
     '(it was painted); "all cards" when they are all in the page; long tasks are reported from 50 ms.');
   const animated = results.visits.reduce((s, v) => s + v.screens.filter((r) => r.animated).length, 0);
   console.log(`\n${animated} of ${results.visits.length * SCREENS.length} screen visits looked animated (built card by card: grew over ${ANIMATED_STEPS}+ frames or took over 4× the others); they stay in the medians above.`);
+  typingReport(results);
+}
+
+// The first screenful's target (CPU slowed 4x), against the median.
+function screenfulTarget(rate, rows) {
+  if (rate !== 4) return ['', ''];
+  const t = median(rows.map((r) => r.screenful));
+  return [`≤ ${SCREENFUL_TARGET_MS}`, Number.isFinite(t) ? (t <= SCREENFUL_TARGET_MS ? 'met' : 'MISSED') : ''];
+}
+
+function typingReport(results) {
+  for (const speed of SPEEDS) {
+    const visits = results.visits.filter((v) => v.rate === speed.rate);
+    const rows = [];
+    for (const screen of SCREENS) {
+      const of = visits.map((v) => v.screens.find((s) => s.screen === screen.choice)).filter((r) => r.typing);
+      if (!of.length) continue;
+      const t = of[0].typing;
+      const row = (action, list, shown) => {
+        const works = list.map((r) => r.handling + r.appWork);
+        const work = median(works);
+        return [screen.choice, of[0].cards, action, list.length, spread(list.map((r) => r.fromCommit)), spread(works),
+          spread(list.map((r) => r.handling)), spread(list.map((r) => r.changeToNext)), spread(list.map((r) => r.eventTiming)),
+          `${list.filter((r) => r.frameIndex === 0).length} of ${list.length}`, `${works.filter((w) => w > FRAME_MS).length}`, shown,
+          `≤ ${FRAME_MS}`, Number.isFinite(work) ? (work <= FRAME_MS ? 'met' : 'MISSED') : ''];
+      };
+      rows.push(row(`${t.filter}: ${t.choice}`, of.flatMap((r) => r.typing.on), ''));
+      rows.push(row(`${t.filter}: back to all`, of.flatMap((r) => r.typing.off), ''));
+      rows.push(row(`"${t.typed}", key by key`, of.flatMap((r) => r.typing.keys), spread(of.map((r) => r.typing.shown), (x) => x.toFixed(0))));
+    }
+    table(`Search and filter as you type, ${speed.name}, full catalogue (ms, median (min–max) of every key): input to next frame from the ` +
+      'keydown\'s timeStamp to the start of the frame after the one that showed the change; target: its work within one frame (16.7 ms)',
+      ['screen', 'cards', 'keys', 'count', 'input to next frame', 'work', 'of it: handlers', 'change frame to next', 'Event Timing', 'shown in 1st frame',
+        `work > ${FRAME_MS}`, 'cards left', 'target (work)', 'median'], rows);
+  }
+  console.log('\n"work": the page\'s key, input and change handlers, then the app\'s frame callbacks up to the frame that showed\n' +
+    'the change, with the style and layout forced after each write (paint not counted); "change frame to next": from the start\n' +
+    'of that frame to the start of the next (its work, paint and the wait for the display); "shown in 1st frame": keys whose\n' +
+    'change the first frame after the key showed; "Event Timing": Chromium\'s keydown duration (its timeStamp to the next paint\n' +
+    'after its handlers, 8 ms steps, reported from 16 ms); "cards left": cards shown with the whole name typed. The verdict\n' +
+    'compares the median work with the target.');
 }
 
 async function main() {

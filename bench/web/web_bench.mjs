@@ -24,6 +24,8 @@ const START_SIZE = 200;  // the start-up target's board
 const REBUILDS = 3;      // rebuilds per page: the first, then repeats
 const IDLE_MS = 5000;    // idle frames are counted over this long
 const PANELS = '[data-name="VerticalLayout"] > [data-name="panel(Clone)"]';
+const REBUILD_TARGET_MS = { 200: 16.7, 1000: 50 };  // by board size
+const SHELL_TARGET_BYTES = 378 * 1024;             // the app shell, gzip
 
 // ---- statistics and formatting ----
 const ms = (x) => (Number.isFinite(x) ? (x >= 100 ? x.toFixed(0) : x >= 10 ? x.toFixed(1) : x.toFixed(2)) + ' ms' : 'n/a');
@@ -378,14 +380,15 @@ function report(results) {
   ]);
 
   table(
-    'Rebuild (edit screen back control: RedoPanelList, the frame writing the DOM, style and layout); target 16.7 ms',
-    ['tracked', 'first', 'repeated', 'of it: click', 'frame+layout', 'C++ frame', 'DOM apply', 'wall (with wait)', 'per material', 'target'],
+    'Rebuild (edit screen back control: RedoPanelList, the frame writing the DOM, style and layout); target 16.7 ms with 200 tracked, 50 ms with 1,000',
+    ['tracked', 'first', 'repeated', 'of it: click', 'frame+layout', 'C++ frame', 'DOM apply', 'wall (with wait)', 'per material', 'target', ''],
     sizes.filter((n) => runsOf(n).length).map((n) => {
       const first = med(n, (r) => r.rebuild[0].work);
       const rest = med(n, (r) => median(r.rebuild.slice(1).map((x) => x.work)));
       const m = (f) => med(n, (r) => median(r.rebuild.map(f)));
+      const target = REBUILD_TARGET_MS[n];
       return [n, ms(first), ms(rest), ms(m((x) => x.click)), ms(m((x) => x.frame)), ms(m((x) => x.frameMs)), ms(m((x) => x.applyMs)),
-        ms(m((x) => x.wall)), us(rest / n), verdict(Math.max(first, rest) <= 16.7)];
+        ms(m((x) => x.wall)), us(rest / n), target ? `≤ ${ms(target)}` : '', verdict(target ? Math.max(first, rest) <= target : null)];
     }),
   );
 
@@ -420,10 +423,11 @@ function report(results) {
   const compressed = total((r) => r.encoded);
   table(
     `First visit, no stored board: what the page loads (the bench server sends files ${compressed ? 'partly compressed' : 'uncompressed'}; gzip -9 and brotli computed from the same files)`,
-    ['kind', 'files', 'transferred (with headers)', 'bodies', 'gzip', 'brotli'],
-    [...rows.map((r) => [r.kind, r.files, kb(r.wire), kb(r.body), kb(r.gzip), kb(r.brotli)]),
-      ['app shell (all of the above)', total((r) => r.files), kb(total((r) => r.wire)), kb(total((r) => r.body)), kb(total((r) => r.gzip)), kb(total((r) => r.brotli))],
-      ['service worker install (cache of every staged file)', worker.files, kb(worker.wire), kb(worker.body), '', '']],
+    ['kind', 'files', 'transferred (with headers)', 'bodies', 'gzip', 'brotli', 'target', ''],
+    [...rows.map((r) => [r.kind, r.files, kb(r.wire), kb(r.body), kb(r.gzip), kb(r.brotli), '', '']),
+      ['app shell (all of the above)', total((r) => r.files), kb(total((r) => r.wire)), kb(total((r) => r.body)), kb(total((r) => r.gzip)), kb(total((r) => r.brotli)),
+        `≤ ${kb(SHELL_TARGET_BYTES)} gzip`, verdict(total((r) => r.gzip) <= SHELL_TARGET_BYTES)],
+      ['service worker install (cache of every staged file)', worker.files, kb(worker.wire), kb(worker.body), '', '', '', '']],
   );
 }
 
