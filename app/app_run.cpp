@@ -3,6 +3,7 @@
 #include "app/components.h"
 #include "app/game_asset.h"
 #include "app/plan_facts.h"
+#include "app/stored_keys.h"
 #include "engine/screen_loader.h"
 #include "engine/ui.h"
 
@@ -58,6 +59,7 @@ AppRun::AppRun(engine::Platform platform, const std::string& dataDir) : dataDir_
     settings_ = Settings::load(dataDir + "/settings.json");
     store_ = std::make_unique<engine::SaveStore>(*platform.store, platform.log, platform.system);
     store_->checkUsable();
+    store_->guard(isPlanStoredKey);
     world_ = std::make_unique<engine::World>(platform);
     g_current = this;
     engine::RecordResolver records = [this](std::type_index t, const std::string& name) -> std::shared_ptr<void> {

@@ -14,3 +14,7 @@ bool isOwnStoredKey(const std::string& key) {
         if (key == own) return true;
     return false;
 }
+
+bool isPlanStoredKey(const std::string& key) {
+    return key == GameAsset::kTrackedListKey || key == PlanKeeper::kGoalsKey || key == PlanKeeper::kInventoryKey;
+}

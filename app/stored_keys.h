@@ -6,3 +6,7 @@
 #include <string>
 
 bool isOwnStoredKey(const std::string& key);
+// The player's plan (tracked board, goals, counts): another open copy's write
+// of these is never overwritten (see SaveStore::guard). Counters and settings
+// are not: the last write of those wins.
+bool isPlanStoredKey(const std::string& key);

@@ -10,7 +10,7 @@ bool SaveStore::hasKey(const std::string& key) const { return read(key).has_valu
 
 std::optional<std::string> SaveStore::read(const std::string& key) const {
     auto raw = store_.read(key);
-    if (!stale_) seen_.emplace(key, raw);  // the first read is this run's view of the key
+    if (!stale_ && guarded_ && guarded_(key)) seen_.emplace(key, raw);  // the first read is this run's view of it
     return raw;
 }
 
@@ -111,7 +111,7 @@ bool SaveStore::write(const std::string& key, const std::string& tagged) {
     }
     if (now == tagged && !unsaved_.count(key)) return true;
     if (!put(key, tagged)) return writeFailed(key, tagged);
-    seen_[key] = tagged;
+    if (guarded_ && guarded_(key)) seen_[key] = tagged;
     if (unsaved_.empty()) return true;
     // A write that fits (the same size as before, or room came back) does not
     // mean the others were saved: try them again, and say so only once all are.
@@ -175,7 +175,7 @@ void SaveStore::deleteKey(const std::string& key) {
     asidePending_.erase(key);
     unsaved_.erase(key);
     store_.remove(key);
-    seen_[key] = std::nullopt;
+    if (guarded_ && guarded_(key)) seen_[key] = std::nullopt;
 }
 
 void SaveStore::deleteKeys(const std::function<bool(const std::string&)>& own) {
@@ -183,7 +183,7 @@ void SaveStore::deleteKeys(const std::function<bool(const std::string&)>& own) {
     for (auto& key : store_.keys())
         if (own(key)) {
             store_.remove(key);
-            seen_[key] = std::nullopt;
+            if (guarded_ && guarded_(key)) seen_[key] = std::nullopt;
         }
     for (auto* pending : {&asidePending_, &unsaved_})
         for (auto it = pending->begin(); it != pending->end();) it = own(it->first) ? pending->erase(it) : std::next(it);

@@ -63,7 +63,10 @@ public:
     // its state is older than the store's, and the run must be replaced by a
     // fresh one that reads what is stored. lostChange() tells whether the
     // refused write held a change of this run's own.
+    // Only keys for which guarded(key) is true are checked so (the player's
+    // plan); for the others (counters, settings) the last write wins.
     // storeChanged is the host's word that another copy wrote key (empty: any key).
+    void guard(std::function<bool(const std::string&)> guarded) { guarded_ = std::move(guarded); }
     void storeChanged(const std::string& key);
     bool stale() const { return stale_; }
     bool lostChange() const { return lostChange_; }
@@ -88,6 +91,7 @@ private:
     // not overwritten until the copy is made.
     std::map<std::string, std::string> asidePending_;
     bool usable_ = true;
+    std::function<bool(const std::string&)> guarded_;
     mutable std::map<std::string, std::optional<std::string>> seen_;
     bool stale_ = false;
     bool lostChange_ = false;

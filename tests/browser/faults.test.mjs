@@ -304,6 +304,10 @@ test('a damaged stored list is kept aside unchanged and the app starts with what
     ['huge and cut short', 'l:' + many.slice(0, 1_500_000), []],
     ['a NUL inside', 'l:' + encoded.slice(0, 200) + '\u0000' + encoded.slice(200), []],
     ['a lone surrogate', 'l:[' + '\ud800' + encoded.slice(1), []],
+    // Nested far deeper than any recursion can follow, in a field and around a whole record.
+    ['stars nested 200,000 lists deep', 'l:' + JSON.stringify([a, 'DEEP', c]).replace('"DEEP"', JSON.stringify({ ...b, stars: 0 }).replace('"stars":0', '"stars":' + '['.repeat(200000) + '4' + ']'.repeat(200000))), [a, c]],
+    ['a record nested 200,000 lists deep', 'l:' + JSON.stringify([a, 'DEEP', c]).replace('"DEEP"', '['.repeat(200000) + JSON.stringify(b) + ']'.repeat(200000)), [a, c]],
+    ['an empty record and a name alone', 'l:' + JSON.stringify([a, {}, { objectName: b.objectName }, c]), [a, c]],
   ];
   for (const [label, raw, readable] of cases) {
     const app = await openApp(t, { storage: { ...dismissed, nbPanelCreatedKey: 'i:3', [LIST]: raw } });

@@ -67,8 +67,10 @@ test('the tutorial shows for the first batch only', async (t) => {
   app.assertNoErrors();
 });
 
-test('the full reset erases everything and starts afresh', async (t) => {
-  const app = await openApp(t, { storage: { ...dismissed, nbTimeOpened: 'i:41', SoundSwitch: 'b:1' } });
+test("the full reset erases the app's own values, and only those, and starts afresh", async (t) => {
+  // Another page of the same site and a kept-aside damaged value: both stay.
+  const foreign = { 'otherApp.theme': 'dark', 'materialListSave.unreadable': 'l:[{"stars":' };
+  const app = await openApp(t, { storage: { ...dismissed, nbTimeOpened: 'i:41', SoundSwitch: 'b:1', ...foreign } });
   assert.equal((await app.storage()).nbTimeOpened, 'i:42');
   await app.tap('ResetButton');
   await app.tap('Confirm', { index: await confirmIndex(app, 'ResetConfirm') });
@@ -78,6 +80,7 @@ test('the full reset erases everything and starts afresh', async (t) => {
   assert.equal(stored.nbTimeOpened, 'i:1', 'a fresh launch after the reset');
   assert.equal(stored.SoundSwitch, undefined);
   assert.equal(stored.versionkaldrun14, undefined);
+  for (const [k, v] of Object.entries(foreign)) assert.equal(stored[k], v, `${k} is kept`);
   assert.ok(await app.shown('UpdateNotice'), 'notices behave as on a first run');
   app.assertNoErrors();
 });
