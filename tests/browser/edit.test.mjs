@@ -54,6 +54,18 @@ test('a player edits a panel and sees every change on the board', async (t) => {
   await app.frames(2);
   assert.equal(await infoText(app, ['Need', 'Value']), '12');
 
+  // Typed counts follow the buttons' rule: refused entries say why and show the stored count again.
+  for (const [typed, why] of [['-5', 'A count cannot be below 0.'], ['2147483648', 'A count can be at most 2,147,483,647.'], ['3.5', 'Type a whole number with digits only.']]) {
+    await needInput.tap();
+    await needInput.fill(typed);
+    await needInput.press('Enter');
+    await app.frames(2);
+    assert.equal(await infoText(app, ['Need', 'Value']), '12', `${typed}: the count stays`);
+    assert.equal(await needInput.inputValue(), '12', `${typed}: the field shows the stored count`);
+    assert.equal((await app.record()).notices.at(-1), why);
+    assert.ok(await app.page.locator('.fp-toast', { hasText: why }).isVisible(), `${typed}: the reason is on screen`);
+  }
+
   // The portrait, through the character chooser.
   await infoTap(app, ['Goal', 'ChangeGoal']);
   await infoTap(app, ['SmallSelectCharacterWeaponMenu', 'ChooseCharacter']);

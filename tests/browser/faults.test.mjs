@@ -329,6 +329,51 @@ test('a damaged stored list is kept aside unchanged and the app starts with what
   }
 });
 
+// ---- storage that keeps nothing ----
+
+test('storage that is blocked, throws, is absent or has no room: the app works and says lastingly that nothing is kept', async (t) => {
+  const cases = [
+    ['blocked', () => {
+      const blocked = () => {
+        throw new DOMException('The operation is insecure.', 'SecurityError');
+      };
+      Object.defineProperty(window, 'localStorage', { configurable: true, get: blocked });
+      Object.defineProperty(window, 'indexedDB', { configurable: true, get: blocked });
+    }],
+    ['every call throws', () => {
+      for (const f of ['getItem', 'setItem', 'removeItem', 'key', 'clear'])
+        Storage.prototype[f] = () => {
+          throw new DOMException('failed', 'UnknownError');
+        };
+    }],
+    ['absent', () => Object.defineProperty(window, 'localStorage', { configurable: true, value: undefined })],
+    ['no room at all', () => {
+      localStorage.clear();
+      Storage.prototype.setItem = () => {
+        throw new DOMException('full', 'QuotaExceededError');
+      };
+    }],
+  ];
+  for (const [label, init] of cases) {
+    const app = await openApp(t, { init });
+    const banner = app.page.locator('.fp-banner');
+    assert.ok(await banner.isVisible(), `${label}: the banner shows`);
+    assert.match(await banner.textContent(), /does not let Farm Planner store anything on this device/, label);
+    // The app works: the notice closes and the hub opens.
+    await app.tap('CloseUpdate');
+    await app.tap('AddButton');
+    assert.ok(await app.shown('PlanCharacter'), `${label}: the hub opens`);
+    await app.back();
+    assert.ok(await app.shown('DefaultMenu'), `${label}: back on the board`);
+    await app.wait(0.5);
+    assert.ok(await banner.isVisible(), `${label}: the banner stays`);
+    const { notices } = await app.record();
+    assert.ok(!notices.some((n) => /as soon as there is room/.test(n)), `${label}: no promise of a later save: ${notices}`);
+    app.assertNoErrors();
+    await app.close();
+  }
+});
+
 // ---- markup in stored names ----
 
 test('markup characters in stored names and sources are shown as text', async (t) => {
