@@ -333,6 +333,7 @@ async function boot() {
     return { wasmBytes: M.HEAPU8.byteLength, arena: M.HEAPU32[p], inUse: M.HEAPU32[p + 1] };
   };
   record.ready = true;
+  services.warm();
   requestAnimationFrame(tick);
 }
 

@@ -85,6 +85,7 @@ class Sounds {
   constructor(record) {
     this.record = record;
     this.ctx = null;
+    this.unlocked = false;
     this.buffers = new Map();
     const unlock = () => this.unlock();
     for (const type of ['pointerdown', 'keydown', 'touchend']) {
@@ -92,14 +93,26 @@ class Sounds {
     }
   }
 
-  // Browsers keep audio silent until a user gesture; the first one starts it.
-  unlock() {
+  // Making an audio context takes tens of milliseconds: the page makes it when
+  // idle after the start (warm), so that the first tap only resumes it.
+  context() {
     if (!this.ctx) {
       const Context = window.AudioContext || window.webkitAudioContext;
-      if (!Context) return;
-      this.ctx = new Context();
+      if (Context) this.ctx = new Context();
     }
-    if (this.ctx.state === 'suspended') this.ctx.resume().catch(() => {});
+    return this.ctx;
+  }
+
+  warm() {
+    const idle = window.requestIdleCallback || ((f) => setTimeout(f, 200));
+    idle(() => this.context(), { timeout: 3000 });
+  }
+
+  // Browsers keep audio silent until a user gesture; the first one starts it.
+  unlock() {
+    this.unlocked = true;
+    const ctx = this.context();
+    if (ctx && ctx.state === 'suspended') ctx.resume().catch(() => {});
   }
 
   buffer(url) {
@@ -143,7 +156,7 @@ export function createServices({ record, root, toastLayer }) {
   const sounds = new Sounds(record);
   let module = null;
   // 'locked' until the first user gesture, then the audio context's state.
-  record.audioState = () => (sounds.ctx ? sounds.ctx.state : 'locked');
+  record.audioState = () => (sounds.unlocked && sounds.ctx ? sounds.ctx.state : 'locked');
 
   return {
     attach(m) {
@@ -151,6 +164,10 @@ export function createServices({ record, root, toastLayer }) {
     },
     prepare() {
       collation();
+    },
+    // Once the app runs: what may wait for an idle moment.
+    warm() {
+      sounds.warm();
     },
 
     storeRead(key) {
