@@ -60,6 +60,8 @@ AppRun::AppRun(engine::Platform platform, const std::string& dataDir) : dataDir_
     store_ = std::make_unique<engine::SaveStore>(*platform.store, platform.log, platform.system);
     store_->checkUsable();
     store_->guard(isPlanStoredKey);
+    firstStart_ = true;
+    for (auto& key : platform.store->keys()) firstStart_ = firstStart_ && !isOwnStoredKey(key);
     world_ = std::make_unique<engine::World>(platform);
     g_current = this;
     engine::RecordResolver records = [this](std::type_index t, const std::string& name) -> std::shared_ptr<void> {

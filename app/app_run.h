@@ -37,6 +37,8 @@ public:
     planner::Plan& plan() { return *plan_; }
     const Settings& settings() const { return settings_; }
     const std::string& dataDir() const { return dataDir_; }
+    // Nothing of the app was stored when this run began (a new player, or after a full reset).
+    bool firstStart() const { return firstStart_; }
 
     // The run in progress (the components reach the store, catalogue and settings here).
     static AppRun& current();
@@ -52,4 +54,5 @@ private:
     std::unique_ptr<engine::World> world_;
     std::unique_ptr<class ScreenLoaderHolder> screens_;
     bool replaced_ = false;
+    bool firstStart_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include "app/game_asset.h"
 #include "app/game_day.h"
+#include "app/plan_backup.h"
 #include "app/plan_keeper.h"
 #include "board/panel.h"
 #include "board/confirm_dialog.h"
@@ -39,6 +40,7 @@ void registerAllComponents() {
     r.add<GameAsset>();
     r.add<PlanKeeper>();
     r.add<GameDay>();
+    r.add<PlanBackup>();
     r.add<DayRolloverChoice>();
     r.add<die>();
     // Board

@@ -207,6 +207,14 @@ std::string storedCopyProblem(const GameMaterial& m, const Catalogue& catalogue)
 }
 }  // namespace
 
+std::shared_ptr<GameMaterial> GameAsset::readStoredCopy(const engine::Json& record, const Catalogue& catalogue,
+                                                       const engine::AssetLibrary& assets) {
+    if (auto missing = missingIdentity(record); !missing.empty()) throw engine::LoadError(missing);
+    auto m = decodeMaterial(record, catalogue, assets);
+    if (auto problem = storedCopyProblem(*m, catalogue); !problem.empty()) throw engine::LoadError(problem);
+    return m;
+}
+
 bool GameAsset::loadTrackedList() {
     auto& store = AppRun::current().store();
     if (!store.hasKey(kTrackedListKey)) return false;
@@ -217,10 +225,7 @@ bool GameAsset::loadTrackedList() {
     bool damaged = false;
     for (std::size_t n = 0; n < list->size(); ++n) {
         try {
-            if (auto missing = missingIdentity((*list)[n]); !missing.empty()) throw engine::LoadError(missing);
-            auto m = decodeMaterial((*list)[n], run.catalogue(), run.assets());
-            if (auto problem = storedCopyProblem(*m, run.catalogue()); !problem.empty()) throw engine::LoadError(problem);
-            savedMaterialList.push_back(std::move(m));
+            savedMaterialList.push_back(readStoredCopy((*list)[n], run.catalogue(), run.assets()));
         } catch (const engine::LoadError& e) {
             world().log("Stored material " + std::to_string(n) + " cannot be read: " + e.what());
             damaged = true;
@@ -278,6 +283,14 @@ void GameAsset::CheckNumberPanelCreated() {
     AppRun::current().store().setInt(kBatchesKey, nbPanelCreated);
 }
 
+// A restored board counts as a batch; an empty one is none. Only the player's
+// own first batch shows the tutorial.
+void GameAsset::countRestoredBatch() {
+    if (savedMaterialList.empty()) return;
+    nbPanelCreated = nbPanelCreated == INT32_MAX ? nbPanelCreated : nbPanelCreated + 1;
+    AppRun::current().store().setInt(kBatchesKey, nbPanelCreated);
+}
+
 void GameAsset::saveState() {
     auto& store = AppRun::current().store();
     store.setInt(kTimesOpenedKey, nbTimeOpened);
@@ -289,11 +302,12 @@ void GameAsset::saveState() {
 // saving then would overwrite the stored board and counters with empty ones
 // (a page hidden or closed before its first frame).
 void GameAsset::onPause(bool pauseStatus) {
-    if (pauseStatus && started()) saveState();
+    if (pauseStatus && started() && !erased_) saveState();
 }
 
+// After a full reset nothing is saved: the next run starts as a first one.
 void GameAsset::onQuit() {
-    if (started()) saveState();
+    if (started() && !erased_) saveState();
 }
 
 void GameAsset::DeleteAll() {
@@ -312,6 +326,7 @@ void GameAsset::DeleteAll() {
 void GameAsset::die() {
     auto& store = AppRun::current().store();
     store.deleteKeys(isOwnStoredKey);
+    erased_ = true;
     nbTimeOpened = 0;
     nbPanelCreated = 0;
     savedMaterialList = {};

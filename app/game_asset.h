@@ -10,6 +10,10 @@
 #include "catalogue/records.h"
 #include "engine/ui.h"
 
+class Catalogue;
+namespace engine {
+class AssetLibrary;
+}
 class Panel;
 class ObjectSelection;
 
@@ -94,6 +98,7 @@ public:
     static std::string materialKey(const GameMaterial& copy);
 
     void CheckNumberPanelCreated();
+    void countRestoredBatch();
     // Forgets every tracked material, stores the empty lists and rebuilds the board.
     void DeleteAll();
     void die();
@@ -104,6 +109,10 @@ public:
     void savePanelNames();
     // Reads "materialListSave" into savedMaterialList; false when the key is absent.
     bool loadTrackedList();
+    // One record of the stored tracked list, as loadTrackedList reads it;
+    // throws engine::LoadError saying why it cannot be used.
+    static std::shared_ptr<GameMaterial> readStoredCopy(const engine::Json& record, const Catalogue& catalogue,
+                                                        const engine::AssetLibrary& assets);
 
     static constexpr const char* kTrackedListKey = "materialListSave";
     static constexpr const char* kTimesOpenedKey = "nbTimeOpened";
@@ -115,6 +124,7 @@ public:
 
 private:
     void saveState();
+    bool erased_ = false;
     bool changed_ = false;
 };
 

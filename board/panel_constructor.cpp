@@ -287,13 +287,13 @@ void PanelConstructor::RestoreSavedMaterialList() {
     beginRestore();
     restoreSome(kRestoreFirst);
     restoreBegan_ = true;
-    if (GameAsset::i) GameAsset::i->CheckNumberPanelCreated();
+    if (GameAsset::i) GameAsset::i->countRestoredBatch();
 }
 
 void PanelConstructor::CreatePanelBySavedMaterialList() {
     beginRestore();
     FinishRestore();
-    if (GameAsset::i) GameAsset::i->CheckNumberPanelCreated();
+    if (GameAsset::i) GameAsset::i->countRestoredBatch();
 }
 
 namespace {

@@ -94,6 +94,9 @@ public:
     virtual std::string homeFolder() const = 0;
     // Writes UTF-8 text (no byte-order mark), replacing the file. False on failure, with a reason.
     virtual bool writeTextFile(const std::string& path, const std::string& text, std::string& error) = 0;
+    // Hands UTF-8 text to the player as a file to keep (the browser downloads
+    // it); nothing is sent anywhere. False on failure, with a reason.
+    virtual bool offerFile(const std::string& name, const std::string& text, std::string& error) = 0;
     virtual void quit() = 0;
     // A plain message to the player (a failure the app cannot hide, such as full storage).
     virtual void notify(const std::string& message) = 0;

@@ -75,7 +75,9 @@ bool SaveStore::put(const std::string& key, const std::string& tagged) {
         if (log_) log_->line("The unreadable value of \"" + key + "\" is now kept as \"" + aside + "\"");
         asidePending_.erase(it);
     }
-    return store_.write(key, tagged);
+    if (!store_.write(key, tagged)) return false;
+    if (guarded_ && guarded_(key)) seen_[key] = tagged;
+    return true;
 }
 
 // Another open copy of the app may have written the key since this run read
@@ -111,7 +113,6 @@ bool SaveStore::write(const std::string& key, const std::string& tagged) {
     }
     if (now == tagged && !unsaved_.count(key)) return true;
     if (!put(key, tagged)) return writeFailed(key, tagged);
-    if (guarded_ && guarded_(key)) seen_[key] = tagged;
     if (unsaved_.empty()) return true;
     // A write that fits (the same size as before, or room came back) does not
     // mean the others were saved: try them again, and say so only once all are.

@@ -70,6 +70,9 @@ public:
     void storeChanged(const std::string& key);
     bool stale() const { return stale_; }
     bool lostChange() const { return lostChange_; }
+    // The player replaced what is stored as a whole (a restored backup): this
+    // run writes nothing more and is to be replaced, as when another copy wrote.
+    void replacedByPlayer() { stale_ = true; }
 
 private:
     bool write(const std::string& key, const std::string& tagged);

@@ -19,13 +19,30 @@ float appVersion() { return GameAsset::i ? GameAsset::i->version : AppRun::curre
 
 // ---- MenuUpdate ----
 
-void MenuUpdate::describe(engine::TypeBuilder<MenuUpdate>& t) { t.op("XClique", &MenuUpdate::XClique); }
+void MenuUpdate::describe(engine::TypeBuilder<MenuUpdate>& t) {
+    t.field("title", &MenuUpdate::title)
+        .field("body", &MenuUpdate::body)
+        .field("closeLabel", &MenuUpdate::closeLabel)
+        .field("welcomeTitle", &MenuUpdate::welcomeTitle)
+        .field("welcomeBody", &MenuUpdate::welcomeBody)
+        .field("welcomeClose", &MenuUpdate::welcomeClose)
+        .op("XClique", &MenuUpdate::XClique);
+}
 
-void MenuUpdate::start() { show(*this, !AppRun::current().store().hasKey(kDismissedKey)); }
+void MenuUpdate::start() {
+    if (AppRun::current().firstStart() && !welcomeTitle.empty()) {
+        for (auto [label, text] : {std::pair{title.get(), &welcomeTitle}, {body.get(), &welcomeBody}, {closeLabel.get(), &welcomeClose}})
+            if (label && !text->empty()) label->setText(*text);
+    }
+    show(*this, due());
+}
+
+bool MenuUpdate::due() { return !AppRun::current().store().hasKey(kDismissedKey); }
 
 void MenuUpdate::XClique() {
     AppRun::current().store().setFloat(kDismissedKey, appVersion());
     show(*this, false);
+    if (CodeUpdate::i) CodeUpdate::i->afterUpdateNotice();
 }
 
 // ---- CodeUpdate ----
@@ -36,17 +53,25 @@ bool CodeUpdate::inPromotionWeek(const engine::LocalDate& d) {
     return d.year == 2021 && d.month == 1 && d.day >= 17 && d.day <= 23;
 }
 
+CodeUpdate* CodeUpdate::i = nullptr;
+
+void CodeUpdate::awake() { engine::claimInstance(i, *this); }
+
+void CodeUpdate::onDestroy() { engine::releaseInstance(i, *this); }
+
 void CodeUpdate::start() {
-    if (AppRun::current().store().hasKey(kDismissedKey)) {
-        show(*this, false);
-        return;
-    }
     const engine::Clock* clock = world().platform().clock;
-    show(*this, clock && inPromotionWeek(clock->today()));
+    due_ = !AppRun::current().store().hasKey(kDismissedKey) && clock && inPromotionWeek(clock->today());
+    show(*this, due_ && !MenuUpdate::due());
+}
+
+void CodeUpdate::afterUpdateNotice() {
+    if (due_ && object() && !object()->activeSelf()) show(*this, true);
 }
 
 void CodeUpdate::XCliqueCode() {
     AppRun::current().store().setFloat(kDismissedKey, appVersion());
+    due_ = false;
     show(*this, false);
 }
 

@@ -8,15 +8,22 @@
 
 #include "engine/ui.h"
 
-// The update notice: shown at start until it has been dismissed once.
+// The update notice: shown at start until it has been dismissed once. On a
+// first-ever start (nothing of the app stored) it greets the player instead,
+// with the welcome texts, and closing it records the update as seen too.
 class MenuUpdate : public engine::Behaviour<MenuUpdate> {
 public:
     static constexpr const char* kTypeName = "MenuUpdate";
     static void describe(engine::TypeBuilder<MenuUpdate>& t);
     static constexpr const char* kDismissedKey = "versionkaldrun14";
 
+    std::shared_ptr<engine::Text> title, body, closeLabel;
+    std::string welcomeTitle, welcomeBody, welcomeClose;
+
     void start() override;
     void XClique();
+    // Shown at this start (not dismissed yet).
+    static bool due();
 };
 
 // The promotional-code notice: shown only during its week, until dismissed.
@@ -29,8 +36,16 @@ public:
     // The week it runs: 17 to 23 January 2021, both included.
     static bool inPromotionWeek(const engine::LocalDate& date);
 
+    static CodeUpdate* i;
+    void awake() override;
+    void onDestroy() override;
     void start() override;
+    // One notice at a time: due while the update notice shows, it follows it.
+    void afterUpdateNotice();
     void XCliqueCode();
+
+private:
+    bool due_ = false;
 };
 
 // Copies one of the two promotional codes to the system clipboard.

@@ -110,6 +110,10 @@ public:
     void openKeyboard(const engine::KeyboardRequest& r) override { keyboards.push_back(r); }
     std::string homeFolder() const override;
     bool writeTextFile(const std::string& path, const std::string& text, std::string& error) override;
+    bool offerFile(const std::string& name, const std::string& text, std::string&) override {
+        offered.push_back({name, text});
+        return true;
+    }
     void quit() override { quitRequests++; }
     void notify(const std::string& message) override { notices.push_back(message); }
     void notifyLasting(const std::string& message) override { lasting.push_back(message); }
@@ -120,6 +124,10 @@ public:
     std::vector<engine::KeyboardRequest> keyboards;
     std::string home;  // empty: $HOME
     int quitRequests = 0;
+    struct File {
+        std::string name, text;
+    };
+    std::vector<File> offered;  // files handed to the player, in order
     std::vector<std::string> notices;
     std::vector<std::string> lasting;
 };

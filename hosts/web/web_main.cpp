@@ -14,6 +14,7 @@
 #include <string>
 
 #include "app/app_run.h"
+#include "app/plan_backup.h"
 #include "engine/reflect.h"
 #include "engine/ui.h"
 #include "hosts/web/dom_renderer.h"
@@ -214,6 +215,13 @@ EMSCRIPTEN_KEEPALIVE void fp_pause(int paused) {
 // Another open copy of the app wrote key (null: any key may have changed).
 EMSCRIPTEN_KEEPALIVE void fp_store_changed(const char* key) {
     if (host()->app) guarded("store", [&] { host()->app->store().storeChanged(key ? key : ""); });
+}
+
+// The text of a file the player chose to restore (size bytes of UTF-8): the
+// app checks it and asks before it replaces anything.
+EMSCRIPTEN_KEEPALIVE void fp_restore(const char* text, int size) {
+    if (host()->app && PlanBackup::i && text && size >= 0)
+        guarded("restore", [&] { PlanBackup::i->offer(std::string(text, std::size_t(size))); });
 }
 
 // The page goes away: quit notifications (the app saves).

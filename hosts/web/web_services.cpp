@@ -70,6 +70,10 @@ EM_JS(void, fp_js_play, (const char* url, float pitch), { Module.fpServices.play
 
 EM_JS(void, fp_js_persist_home, (), { Module.fpServices.persistHome(); });
 
+EM_JS(int, fp_js_offer_file, (const char* name, const char* text, std::size_t size), {
+    return Module.fpServices.offerFile(UTF8ToString(name), HEAPU8.slice(text, text + size)) ? 1 : 0;
+});
+
 std::string takeString(char* p) {
     std::string s(p);
     std::free(p);
@@ -170,6 +174,12 @@ bool BrowserSystem::writeTextFile(const std::string& path, const std::string& te
     }
     if (path.rfind(std::string(kHome) + "/", 0) == 0) fp_js_persist_home();
     return true;
+}
+
+bool BrowserSystem::offerFile(const std::string& name, const std::string& text, std::string& error) {
+    if (fp_js_offer_file(name.c_str(), text.data(), text.size())) return true;
+    error = "the browser did not take the file";
+    return false;
 }
 
 void BrowserSystem::notify(const std::string& message) { fp_js_call1("notify", message.c_str()); }

@@ -56,6 +56,7 @@ public:
     void openKeyboard(const engine::KeyboardRequest& request) override;
     std::string homeFolder() const override { return kHome; }
     bool writeTextFile(const std::string& path, const std::string& text, std::string& error) override;
+    bool offerFile(const std::string& name, const std::string& text, std::string& error) override;  // a download
     void quit() override { quitRequested = true; }
     void notify(const std::string& message) override;
     void notifyLasting(const std::string& message) override;

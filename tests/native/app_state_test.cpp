@@ -170,9 +170,11 @@ TEST(AppState, FullResetErasesTheAppsOwnValuesAndStartsAfresh) {
     EXPECT_EQ(ga->nbTimeOpened, 1);
     EXPECT_TRUE(ga->savedMaterialList.empty());
     EXPECT_TRUE(ga->panelList.empty());
-    // The empty stored list is restored as a batch found at 0: the tutorial shows once.
-    EXPECT_TRUE(host.shown("TutoMenu"));
-    EXPECT_EQ(ga->nbPanelCreated, 1);
+    // One notice at a time: the welcome, not the tutorial (that waits for a first batch).
+    EXPECT_FALSE(host.shown("TutoMenu"));
+    EXPECT_EQ(ga->nbPanelCreated, 0);
+    EXPECT_TRUE(host.shown("UpdateNotice"));
+    EXPECT_EQ(host.text("UpdateNotice/Card/Title"), "Welcome to Farm Planner");
 }
 
 TEST(AppState, ASecondApplicationStateDestroysItsOwnObject) {

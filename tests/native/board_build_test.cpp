@@ -255,7 +255,9 @@ TEST_F(BoardBuild, ReopeningRestoresTheBoardAsTheUserLeftIt) {
     EXPECT_EQ(strayDayPanels(), 0);
 }
 
-TEST_F(BoardBuild, AStoredEmptyListBuildsNothingButCountsABatch) {
+// The list stored at quit with nothing on the board is no batch: the
+// tutorial waits for the player's own first one.
+TEST_F(BoardBuild, AStoredEmptyListBuildsNothingAndIsNoBatch) {
     host.close();
     host.store.values["materialListSave"] = "l:[]";
     host.store.values["nbPanelCreatedKey"] = "i:4";
@@ -264,8 +266,14 @@ TEST_F(BoardBuild, AStoredEmptyListBuildsNothingButCountsABatch) {
     EXPECT_EQ(board(), (Names{"EmptyHint", "BossMaterial", "TempleMaterial", "LocalSpecialtyMaterial",
                               "MonsterMaterial", "WeeklySection"}));
     EXPECT_TRUE(shownDays().empty());
-    EXPECT_EQ(ga().nbPanelCreated, 5);
+    EXPECT_EQ(ga().nbPanelCreated, 4);
     EXPECT_FALSE(host.shown("TutoMenu"));
+    host.close();
+    host.store.values["nbPanelCreatedKey"] = "i:0";  // a second start with an empty board
+    host.launch();
+    EXPECT_FALSE(host.shown("TutoMenu"));
+    host.track({"SlimeCondensate"});
+    EXPECT_TRUE(host.shown("TutoMenu"));
 }
 
 namespace {

@@ -54,6 +54,7 @@ TEST_F(NoticesOverlays, CodeNoticeShowsOnlyDuringItsWeek) {
                    Case{2021, 1, 24, false}, Case{2020, 1, 20, false}, Case{2022, 1, 20, false},
                    Case{2021, 2, 20, false}}) {
         NativeHost fresh;
+        fresh.store.values[MenuUpdate::kDismissedKey] = "f:1.5";
         fresh.clock.setDate(k.year, k.month, k.day);
         fresh.launch();
         EXPECT_EQ(fresh.shown(kCodes), k.shown) << k.year << "-" << k.month << "-" << k.day;
@@ -63,6 +64,10 @@ TEST_F(NoticesOverlays, CodeNoticeShowsOnlyDuringItsWeek) {
 TEST_F(NoticesOverlays, CodeNoticeDecidesOnceAndStaysDismissedAcrossRestarts) {
     host.clock.setDate(2021, 1, 18);
     host.launch();
+    // One notice at a time: the code notice waits for the update notice.
+    ASSERT_TRUE(host.shown(kUpdate));
+    ASSERT_FALSE(host.shown(kCodes));
+    host.tap("UpdateNotice/Card/CloseUpdate");
     ASSERT_TRUE(host.shown(kCodes));
     host.clock.setDate(2021, 1, 24);  // the week ends while the app runs
     host.frames(3);
@@ -71,11 +76,22 @@ TEST_F(NoticesOverlays, CodeNoticeDecidesOnceAndStaysDismissedAcrossRestarts) {
     host.clock.setDate(2021, 1, 18);
     host.tap("CodeNotice/Card/CloseCode");
     EXPECT_FALSE(host.shown(kCodes));
-    EXPECT_TRUE(host.shown(kUpdate));  // each notice is dismissed on its own
     host.clock.setDate(2021, 1, 19);
     host.reopen();
     EXPECT_FALSE(host.shown(kCodes));
     EXPECT_TRUE(host.app().store().hasKey(CodeUpdate::kDismissedKey));
+}
+
+// A first-ever start greets the player; a returning one hears of the update.
+TEST_F(NoticesOverlays, AFirstStartGreetsAndAReturningPlayerHearsOfTheUpdate) {
+    host.launch();
+    EXPECT_EQ(host.text("UpdateNotice/Card/Title"), "Welcome to Farm Planner");
+    EXPECT_EQ(host.text("UpdateNotice/Card/CloseUpdate"), "Start planning");
+    host.reopen();  // not closed yet, and no longer a first start
+    EXPECT_EQ(host.text("UpdateNotice/Card/Title"), "Farm Planner has been updated");
+    host.tap("UpdateNotice/Card/CloseUpdate");
+    host.reopen();
+    EXPECT_FALSE(host.shown(kUpdate));  // closing the welcome records the update as seen
 }
 
 TEST_F(NoticesOverlays, FullResetBringsBothNoticesBack) {
@@ -91,11 +107,14 @@ TEST_F(NoticesOverlays, FullResetBringsBothNoticesBack) {
     host.frame();  // the quit runs and a fresh run starts
     ASSERT_EQ(host.runs(), 3);
     EXPECT_TRUE(host.shown(kUpdate));
+    EXPECT_FALSE(host.shown(kCodes));  // not stacked: after the first
+    host.tap("UpdateNotice/Card/CloseUpdate");
     EXPECT_TRUE(host.shown(kCodes));
 }
 
 TEST_F(NoticesOverlays, CodeButtonsShowAndCopyTheirCodes) {
     host.clock.setDate(2021, 1, 20);
+    host.store.values[MenuUpdate::kDismissedKey] = "f:1.5";
     host.launch();
     const std::string one = settings().promotionalCode1, two = settings().promotionalCode2;
     ASSERT_NE(one, two);
@@ -113,6 +132,7 @@ TEST_F(NoticesOverlays, CodeButtonsShowAndCopyTheirCodes) {
 }
 
 TEST_F(NoticesOverlays, LinksOpenTheConfiguredAddresses) {
+    host.store.values[MenuUpdate::kDismissedKey] = "f:1.5";
     host.launch();
     host.tap("DefaultMenu/TopBar/DisclaimerButton");
     ASSERT_TRUE(host.shown("DisclaimerMenu"));

@@ -95,7 +95,7 @@ public:
         std::filesystem::create_directories(home_);
         host_ = fresh();
         host_->launch();
-        // A returning player: a board of 30 materials, weekday ones among them.
+        // A returning player: a board of 30 materials, weekday ones among them, and a goal.
         engine::Json list = engine::Json::array();
         const auto& all = catalogue().materials;
         for (std::size_t k = 0; k < 30; ++k) {
@@ -106,7 +106,11 @@ public:
             list.push_back(encodeMaterial(copy));
         }
         host_->close();
-        engine::SaveStore(host_->store, nullptr, nullptr).setList(GameAsset::kTrackedListKey, list);
+        engine::SaveStore stored(host_->store, nullptr, nullptr);
+        stored.setList(GameAsset::kTrackedListKey, list);
+        stored.setString(PlanKeeper::kGoalsKey,
+                         R"({"format":1,"goals":[{"id":1,"kind":"character","subject":"Amber","level":1,"phase":0,)"
+                         R"("targetLevel":90,"targetPhase":6,"talents":[1,1,1],"targetTalents":[10,10,10]}]})");
         host_->launch();
     }
     ~Walker() {

@@ -1,6 +1,7 @@
 // Starts the WebAssembly core, runs the frame loop and forwards the page's
 // events (taps, typing, scrolling, the back key, visibility) to it.
 import createFarmPlanner from './farm_planner.js';
+import { installBackupRestore } from './backup.js';
 import { installExportSave } from './export.js';
 import { Kind, Renderer } from './renderer.js';
 import { createServices } from './services.js';
@@ -40,6 +41,7 @@ const record = {
   clipboard: null,
   keyboards: [],
   notices: [],
+  offered: [],  // names of files handed to the player
   lasting: [],
   sounds: [],
   // When each start-up step ended (performance.now(), from navigation).
@@ -316,6 +318,8 @@ async function boot() {
 
   // The export control also hands its file to the browser as a download.
   installExportSave(M, root, HOME);
+  // The restore control opens the file picker; the chosen backup goes to the app.
+  installBackupRestore(M, root);
 
   // The C++ tree as JSON, for tests comparing it with the page.
   record.inspect = () => JSON.parse(M.UTF8ToString(M._fp_inspect()));

@@ -285,6 +285,27 @@ export function createServices({ record, root, toastLayer }) {
       root.before(banner);
       document.body.classList.add('fp-has-banner');
     },
+    // A file for the player to keep, as a download made in the page: nothing is sent anywhere.
+    offerFile(name, bytes) {
+      record.offered.push(name);
+      try {
+        const type = name.endsWith('.json') ? 'application/json' : 'text/plain;charset=utf-8';
+        const url = URL.createObjectURL(new Blob([bytes], { type }));
+        const link = document.createElement('a');
+        link.href = url;
+        link.download = name;
+        link.hidden = true;
+        document.body.append(link);
+        link.click();
+        link.remove();
+        // Some phone browsers read the file after the click returns.
+        setTimeout(() => URL.revokeObjectURL(url), 60000);
+        return true;
+      } catch (e) {
+        console.warn(`download ${name}: ${e}`);
+        return false;
+      }
+    },
     playSound(url, pitch) {
       sounds.play(url, pitch);
     },
