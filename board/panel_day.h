@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/ui.h"
@@ -30,6 +31,8 @@ public:
 
 private:
     void paint(engine::Color c);
+    void putWeekFromToday(int number);
+    std::optional<bool> shownAsToday_;
 };
 
 // References to the seven weekday sections of the board.

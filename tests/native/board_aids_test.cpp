@@ -51,7 +51,16 @@ TEST_F(BoardAids, TodaysHeaderIsGreenAndTheOthersPaleTeal) {
             EXPECT_EQ(colour(d), kTeal) << d;
         }
     }
-    EXPECT_EQ(host.text("WednesdayHeader/DayText"), "Wednesday");
+    // Today in words too, and first in the weekly plan, the week following it.
+    auto order = [&] {
+        std::string out;
+        for (auto& c : host.require("WeeklySection").children())
+            if (c->name().find("LayoutScroll") != std::string::npos) out += c->name().substr(0, 3) + " ";
+        return out;
+    };
+    EXPECT_EQ(host.text("WednesdayHeader/DayText"), "Wednesday \u00b7 Today");
+    EXPECT_EQ(host.text("TuesdayHeader/DayText"), "Tuesday");
+    EXPECT_EQ(order(), "Wed Thu Fri Sat Sun Mon Tue ");
 
     // The highlight follows the game day, which turns at 04:00, in the next frame.
     host.clock.setDate(2021, 1, 21, 3, 59, 59);
@@ -61,6 +70,8 @@ TEST_F(BoardAids, TodaysHeaderIsGreenAndTheOthersPaleTeal) {
     host.frame();
     EXPECT_EQ(greenDays(), "Thursday");
     EXPECT_EQ(colour("Wednesday"), kTeal);
+    EXPECT_EQ(host.text("WednesdayHeader/DayText"), "Wednesday");
+    EXPECT_EQ(order(), "Thu Fri Sat Sun Mon Tue Wed ");
     host.clock.setDate(2021, 1, 24);
     host.frame();
     EXPECT_EQ(greenDays(), "Sunday");
