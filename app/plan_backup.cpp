@@ -101,6 +101,15 @@ std::int64_t floorDiv(std::int64_t a, std::int64_t b) { return a / b - (a % b !=
 
 std::string refused(const std::string& why) { return why + " Nothing was changed."; }
 
+// A name from the file in a message, cut short when long.
+std::string quoted(const std::string& s) {
+    constexpr std::size_t kShown = 60;
+    if (s.size() <= kShown) return "\"" + s + "\"";
+    std::size_t cut = kShown;
+    while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80) --cut;  // not inside a character
+    return "\"" + s.substr(0, cut) + "…\"";
+}
+
 }  // namespace
 
 std::string valueProblem(const std::string& key, const std::string& tagged, const Readers& readers, std::size_t* count) {
@@ -173,12 +182,15 @@ Read readBackup(const std::string& text, const Readers& readers) {
         return refuse("This file is not a Farm Planner backup: it is not JSON text.");
     }
     if (!doc.is_object() || !doc.contains("format")) return refuse("This file is not a Farm Planner backup.");
-    if (!doc["format"].is_string() || doc["format"].get<std::string>() != kFormat)
-        return refuse("This file is not a Farm Planner backup: it is a file of the kind " + doc["format"].dump() + ".");
+    if (!doc["format"].is_string()) return refuse("This file is not a Farm Planner backup.");
+    if (doc["format"].get<std::string>() != kFormat)
+        return refuse("This file is not a Farm Planner backup: it says it is " + quoted(doc["format"].get<std::string>()) +
+                      ".");
     auto damaged = [&](const std::string& what) { return refuse("This backup is damaged: " + what + "."); };
     const Json& version = doc.contains("version") ? doc["version"] : Json();
-    if (!version.is_number_integer() || version.get<std::int64_t>() < 1) return damaged("it has no version number");
-    if (version.get<std::int64_t>() > kVersion)
+    // A whole number from 1 reads as unsigned.
+    if (!version.is_number_unsigned() || version.get<std::uint64_t>() < 1) return damaged("it has no version number");
+    if (version.get<std::uint64_t>() > std::uint64_t(kVersion))
         return refuse("This backup was made by a newer Farm Planner (backup version " + version.dump() +
                       "; this one reads version " + std::to_string(kVersion) + "). Update the app, then restore it.");
     Backup b;
@@ -191,14 +203,16 @@ Read readBackup(const std::string& text, const Readers& readers) {
     for (auto& [key, value] : doc["values"].items()) {
         const Reader* reader = readerOf(key);
         if (!reader)
-            return refuse("This backup holds \"" + key +
-                          "\", which is not a value Farm Planner keeps: it was edited or made by something else.");
-        if (!value.is_string()) return damaged("\"" + key + "\" is not stored text");
+            return refuse("This backup holds " + quoted(key) +
+                          ", which is not a value Farm Planner keeps: it was edited or made by something else.");
+        if (!value.is_string()) return damaged(quoted(key) + " is not stored text");
         std::size_t n = 0;
         auto tagged = value.get<std::string>();
-        if (auto problem = valueProblem(key, tagged, readers, &n); !problem.empty())
+        if (auto problem = valueProblem(key, tagged, readers, &n); !problem.empty()) {
+            if (problem.back() == '.') problem.pop_back();
             return refuse(std::string("This backup cannot be restored: ") + reader->what + " in it cannot be read (" +
                           problem + ").");
+        }
         if (reader->kind == Kind::TrackedList) b.materials = n;
         if (reader->kind == Kind::Goals) b.goals = n;
         b.values.emplace(key, std::move(tagged));
@@ -292,17 +306,19 @@ std::map<std::string, std::string> PlanBackup::currentValues() {
             if (isOwnStoredKey(key))
                 if (auto v = raw->read(key)) values[key] = *v;
     // The plan as this run holds it: a stored value it could not read whole still
-    // holds what was left out, until the next save.
-    if (GameAsset::i && (values.count(GameAsset::kTrackedListKey) || !GameAsset::i->savedMaterialList.empty())) {
+    // holds what was left out, until the next save. (A run older than the
+    // store, about to be replaced, gives what is stored.)
+    const bool current = !run.store().stale();
+    if (current && GameAsset::i && (values.count(GameAsset::kTrackedListKey) || !GameAsset::i->savedMaterialList.empty())) {
         engine::Json list = engine::Json::array();
         for (auto& m : GameAsset::i->savedMaterialList)
             if (m) list.push_back(encodeMaterial(*m));
         values[GameAsset::kTrackedListKey] = "l:" + list.dump();
     }
     const auto& plan = run.plan();
-    if (values.count(PlanKeeper::kGoalsKey) || !plan.goals().empty())
+    if (current && (values.count(PlanKeeper::kGoalsKey) || !plan.goals().empty()))
         values[PlanKeeper::kGoalsKey] = "s:" + planner::encodeGoals(plan.goals());
-    if (values.count(PlanKeeper::kInventoryKey) || !plan.inventory().empty())
+    if (current && (values.count(PlanKeeper::kInventoryKey) || !plan.inventory().empty()))
         values[PlanKeeper::kInventoryKey] = "s:" + planner::encodeInventory(plan.inventory());
     // What the app itself cannot read would make the backup refused: it goes
     // without it, as the app does.
