@@ -2,7 +2,7 @@
 // counters across reloads and the full reset.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { openApp } from './helper.mjs';
+import { byName, openApp } from './helper.mjs';
 
 // The update notice is dismissed, so that it does not cover the board.
 const dismissed = { versionkaldrun14: 'f:1.5' };
@@ -55,12 +55,23 @@ test('menus open by taps, the delayed switch shows a filled list, and the back k
   app.assertNoErrors();
 });
 
-test('the tutorial shows for the first batch only', async (t) => {
-  // A stored empty list: the restore counts a batch found at 0.
-  const app = await openApp(t, { storage: { ...dismissed, materialListSave: 'l:[]' } });
-  assert.ok(await app.shown('TutoMenu'));
-  await app.tap('CloseTuto');
+test('the tutorial shows after the player’s own first batch only', async (t) => {
+  // The list stored at quit with an empty board is no batch: the next start shows no tutorial.
+  const app = await openApp(t, { storage: { ...dismissed, nbTimeOpened: 'i:1', materialListSave: 'l:[]' }, seed: 3 });
   assert.equal(await app.shown('TutoMenu'), false);
+  await app.reload();
+  assert.equal(await app.shown('TutoMenu'), false, 'nor the one after');
+
+  // The first batch: two materials picked from the catalogue.
+  await app.tap('AddButton');
+  await app.tap('PickMaterials');
+  await app.waitShown('MaterialMenu');
+  for (const n of [0, 1]) await app.page.locator(`${byName('MaterialLayout')} > .pick-card`).nth(n).tap();
+  await app.frames(2);
+  await app.tap('allSelected');
+  await app.waitShown('DefaultMenu');
+  assert.ok(await app.shown('TutoMenu'), 'after the first batch');
+  await app.tap('CloseTuto');
   assert.equal((await app.storage()).nbPanelCreatedKey, 'i:1');
   await app.reload();
   assert.equal(await app.shown('TutoMenu'), false);
