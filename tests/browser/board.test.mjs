@@ -94,13 +94,22 @@ test("today's weekday header is green and the highlight moves when the day turns
     date: '2021-01-21T03:59:58', // a Thursday, local time: still Wednesday's game day
     storage: storedBoard([tracked('TeachingsOfBallad'), tracked('TeachingsOfFreedom')]),
   });
+  // Shown weekday lists in page order, with their headers' words.
+  const week = () =>
+    app.page.evaluate(() =>
+      [...document.querySelectorAll('[data-name$="LayoutScroll"].day-wrapper')]
+        .filter((w) => w.checkVisibility())
+        .map((w) => w.querySelector('[data-name="DayText"]').textContent),
+    );
   assert.equal(await headerColour(app, 'Wednesday'), GREEN);
   for (const day of ['Monday', 'Thursday', 'Saturday', 'Sunday']) assert.equal(await headerColour(app, day), TEAL, day);
+  assert.deepEqual(await week(), ['Wednesday · Today', 'Thursday', 'Saturday', 'Sunday', 'Monday'], 'today first, in words too');
 
   await app.page.clock.setFixedTime(new Date('2021-01-21T04:00:01'));
   await app.frames(2);
   assert.equal(await headerColour(app, 'Thursday'), GREEN);
   assert.equal(await headerColour(app, 'Wednesday'), TEAL);
+  assert.deepEqual(await week(), ['Thursday · Today', 'Saturday', 'Sunday', 'Monday', 'Wednesday']);
   app.assertNoErrors();
 });
 

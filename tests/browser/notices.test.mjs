@@ -35,14 +35,26 @@ test('the promotional notice shows only during its week, until it is closed', as
   app.assertNoErrors();
 });
 
-test('the update notice covers the board on a first start until it is closed', async (t) => {
-  const app = await openApp(t, { date: '2021-03-01T10:00:00' });
+test('a first start greets the player, and notices open one at a time', async (t) => {
+  // Nothing stored, in the promotional week: the welcome first, the code notice after it.
+  const app = await openApp(t, { date: promotionWeek });
   assert.ok(await app.shown('UpdateNotice'));
+  assert.equal(await app.page.locator(`${byName('UpdateNotice')} ${byName('Title')}`).textContent(), 'Welcome to Farm Planner');
+  assert.match(await app.page.locator(`${byName('UpdateNotice')} ${byName('Body')}`).textContent(), /Tap \+/);
+  assert.equal(await app.shown('CodeNotice'), false, 'not stacked on the welcome');
   await app.tap('CloseUpdate');
   assert.equal(await app.shown('UpdateNotice'), false);
+  assert.ok(await app.shown('CodeNotice'), 'the code notice follows');
+  await app.tap('CloseCode');
   await app.tap('AddButton');  // the board takes taps again
   assert.ok(await app.shown('SelectionMenu'));
+  assert.equal((await app.storage()).versionkaldrun14, 'f:1.5', 'the update is recorded as seen');
   app.assertNoErrors();
+
+  // A returning player who has not seen the update hears of it.
+  const returning = await openApp(t, { storage: { nbTimeOpened: 'i:4' }, date: '2021-03-01T10:00:00' });
+  assert.equal(await returning.page.locator(`${byName('UpdateNotice')} ${byName('Title')}`).textContent(), 'Farm Planner has been updated');
+  returning.assertNoErrors();
 });
 
 test('each code button shows its code and puts it on the clipboard', async (t) => {
