@@ -21,6 +21,7 @@
 #include "engine/ui.h"
 #include "goals/goal_board.h"
 #include "goals/goal_editor.h"
+#include "board/tracking_undo.h"
 #include "goals/goal_list.h"
 #include "goals/today_section.h"
 #include "goals/material_plan_view.h"
@@ -84,6 +85,7 @@ void registerAllComponents() {
     r.add<GoalEditor>();
     r.add<GoalStepper>();
     r.add<GoalList>();
+    r.add<TrackingUndo>();
     r.add<TodayRow>();
     r.add<TodaySection>();
     r.add<GoalCard>();

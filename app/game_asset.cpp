@@ -8,6 +8,7 @@
 #include "board/open_panel.h"
 #include "board/panel.h"
 #include "board/panel_constructor.h"
+#include "board/tracking_undo.h"
 #include "catalogue/catalogue.h"
 #include "navigation/menu_manager.h"
 #include "planning/object_selection.h"
@@ -312,6 +313,7 @@ void GameAsset::onQuit() {
 
 void GameAsset::DeleteAll() {
     if (PanelConstructor::i) PanelConstructor::i->FinishRestore();
+    if (TrackingUndo::i) TrackingUndo::i->withdraw();
     auto& store = AppRun::current().store();
     store.deleteKey(kTrackedListKey);
     if (store.hasKey(kOldPanelListKey)) store.deleteKey(kOldPanelListKey);

@@ -7,6 +7,7 @@
 #include "app/plan_keeper.h"
 #include "board/panel_constructor.h"
 #include "board/star_colors.h"
+#include "board/tracking_undo.h"
 #include "browsers/card_build.h"
 
 void Panel::describe(engine::TypeBuilder<Panel>& t) {
@@ -226,7 +227,12 @@ void Panel::DeletePanel() {
     if (ga->selectedPanel) {
         auto& saved = ga->savedMaterialList;
         auto it = std::find(saved.begin(), saved.end(), ga->selectedPanel->material);
-        if (it != saved.end()) saved.erase(it);
+        if (it != saved.end()) {
+            auto copy = *it;
+            std::size_t at = std::size_t(it - saved.begin());
+            saved.erase(it);
+            if (TrackingUndo::i) TrackingUndo::i->offer(copy, at);
+        }
     }
     ga->saveTrackedList();
     ga->savePanelNames();

@@ -248,6 +248,19 @@ void arrangeTracked(GameAsset& ga) {
 }
 }  // namespace
 
+void PanelConstructor::putBack(const std::shared_ptr<GameMaterial>& copy) {
+    GameAsset* ga = GameAsset::i;
+    if (!ga || !copy) return;
+    FinishRestore();
+    {
+        PlacementBatch placing;
+        gameMaterial = copy;
+        CreatePanelBySavedMaterial();
+    }
+    arrangeTracked(*ga);
+    CheckActiveScrollDay();
+}
+
 void PanelConstructor::beginRestore() {
     GameAsset* ga = GameAsset::i;
     restoreQueue_.clear();

@@ -37,6 +37,8 @@ public:
     void FinishRestore();
 
     void CreatePanel(const std::shared_ptr<GameMaterial>& newMaterial);
+    // A copy the tracked list holds again (undo): its panels, in their places.
+    void putBack(const std::shared_ptr<GameMaterial>& copy);
     void CreatePanelBySavedMaterial();
     void ReCreatePanel(const std::shared_ptr<GameMaterial>& newMaterial);
     void CheckActiveScrollDay();

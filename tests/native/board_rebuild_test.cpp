@@ -6,6 +6,7 @@
 #include "board/open_panel.h"
 #include "board/panel.h"
 #include "board/panel_constructor.h"
+#include "board/tracking_undo.h"
 #include "hosts/native/native_host.h"
 #include "navigation/menu_manager.h"
 #include "planning/object_selection.h"
@@ -100,6 +101,50 @@ TEST_F(BoardRebuild, ADeletionShowsAfterTheRebuild) {
     EXPECT_EQ(board().size(), 3u + 5u);
     EXPECT_EQ(dayPanels(), 0u);
     EXPECT_EQ(shownWrappers(), 0);
+}
+
+// Stopping tracking through the edit screen, then Undo on the board: the
+// board, its weekday lists and the store are exactly as before; without Undo
+// the offer ends after its time.
+TEST_F(BoardRebuild, UndoAfterStoppingTrackingBringsTheBoardAndTheStoreBackExactly) {
+    auto weekday = [&] {
+        Names out;
+        for (int d = 0; d < 7; ++d)
+            for (auto& c : ga().dayLayout(d)->children())
+                if (!c->pendingDestroy()) out.push_back(std::to_string(d) + " " + c->get<Panel>()->material->materialName);
+        return out;
+    };
+    auto stopTracking = [&](std::size_t k) {
+        auto& entry = *ga().panelList.at(k);
+        for (auto& c : ga().VerticalLayout->children())
+            if (auto p = c->get<Panel>(); p && p->material == entry.material) {
+                host.tap(*c->findChild("Open"));
+                break;
+            }
+        host.tap("PanelEditMenu/PanelInfo(Clone)/Delete");
+        host.frame();
+    };
+    const Names board0 = board(), days0 = weekday();
+    const auto stored0 = host.store.values;
+    const std::string book = ga().panelList[1]->material->materialName;
+
+    stopTracking(1);
+    ASSERT_TRUE(host.shown("DefaultMenu"));
+    ASSERT_NE(board(), board0);
+    ASSERT_TRUE(host.shown("TrackUndoBar"));
+    EXPECT_EQ(host.text("TrackUndoBar/UndoText"), "Stopped tracking " + book);
+    host.tap("TrackUndoBar/UndoStopTracking");
+    host.frame();
+    EXPECT_EQ(board(), board0);
+    EXPECT_EQ(weekday(), days0);
+    for (auto& [k, v] : stored0)
+        if (k != "nbTimeOpened") EXPECT_EQ(host.store.values[k], v) << k;  // opening the edit screen counts
+    EXPECT_FALSE(host.shown("TrackUndoBar"));
+
+    stopTracking(1);
+    host.wait(TrackingUndo::kUndoSeconds + 0.1);
+    EXPECT_FALSE(host.shown("TrackUndoBar"));
+    EXPECT_EQ(ga().savedMaterialList.size(), 3u);
 }
 
 TEST_F(BoardRebuild, DeleteAllEmptiesTheBoardAndTheStoredLists) {
