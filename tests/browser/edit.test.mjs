@@ -94,7 +94,10 @@ test('a player edits a panel and sees every change on the board', async (t) => {
   assert.equal(await ingredient.locator('[data-name="QuantityText"]').textContent(), '0 / 1');
   assert.equal(await ingredient.locator('[data-name="Portrait"]').getAttribute('alt'), 'Edit');
 
-  // Deleting leaves the board without the panel, and the store without the material.
+  // Stopping tracking leaves the board without the panel and the store without
+  // the material, and offers Undo, which brings both back exactly.
+  const listBefore = (await app.storage()).materialListSave;
+  const boardBefore = await app.page.locator('[data-name="VerticalLayout"]').innerHTML();
   await boardPanel(app, secretions).locator('[data-name="Open"]').tap();
   await app.frames(2);
   await infoTap(app, ['Delete']);
@@ -105,5 +108,12 @@ test('a player edits a panel and sees every change on the board', async (t) => {
     stored.map((m) => m.materialName),
     [material('TeachingsOfFreedom').materialName, condensate],
   );
+  assert.ok(await app.shown('TrackUndoBar'));
+  assert.equal(await app.page.locator('[data-name="TrackUndoBar"] [data-name="UndoText"]').textContent(), `Stopped tracking ${secretions}`);
+  await app.tap('UndoStopTracking');
+  assert.equal((await app.storage()).materialListSave, listBefore, 'the stored list as before');
+  assert.equal(await boardPanel(app, secretions).locator('[data-name="QuantityText"]').textContent(), '2 / 12');
+  assert.equal(await app.page.locator('[data-name="VerticalLayout"]').innerHTML(), boardBefore, 'the board as before');
+  assert.equal(await app.shown('TrackUndoBar'), false);
   app.assertNoErrors();
 });
