@@ -6,6 +6,8 @@
 //   import { installExportSave } from './export.js';
 //   installExportSave(M, root, HOME);  // once the module and the home folder are ready
 
+import { download } from './services.js';
+
 export const EXPORT_CONTROL = 'ExportButton';
 export const EXPORT_FILE = 'materials.txt';
 
@@ -18,18 +20,6 @@ export function readExport(M, home) {
   }
 }
 
-function download(bytes) {
-  const url = URL.createObjectURL(new Blob([bytes], { type: 'text/plain;charset=utf-8' }));
-  const link = document.createElement('a');
-  link.href = url;
-  link.download = EXPORT_FILE;
-  link.hidden = true;
-  document.body.append(link);
-  link.click();
-  link.remove();
-  setTimeout(() => URL.revokeObjectURL(url), 0);
-}
-
 export function installExportSave(M, root, home) {
   // On the document, so the app's own tap handler (on the root) has run and
   // the file is fresh when it is read.
@@ -37,6 +27,6 @@ export function installExportSave(M, root, home) {
     const control = e.target instanceof Element ? e.target.closest(`[data-name="${EXPORT_CONTROL}"]`) : null;
     if (!control || !root.contains(control)) return;
     const bytes = readExport(M, home);
-    if (bytes) download(bytes);
+    if (bytes) download(EXPORT_FILE, bytes);
   });
 }

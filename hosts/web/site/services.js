@@ -62,6 +62,21 @@ export function storedString(bytes) {
   }
 }
 
+// Hands bytes to the browser as a download named name.
+export function download(name, bytes) {
+  const type = name.endsWith('.json') ? 'application/json' : 'text/plain;charset=utf-8';
+  const url = URL.createObjectURL(new Blob([bytes], { type }));
+  const link = document.createElement('a');
+  link.href = url;
+  link.download = name;
+  link.hidden = true;
+  document.body.append(link);
+  link.click();
+  link.remove();
+  // Some phone browsers read the file after the click returns.
+  setTimeout(() => URL.revokeObjectURL(url), 60000);
+}
+
 function copyWithTextarea(text) {
   const ta = document.createElement('textarea');
   ta.value = text;
@@ -289,17 +304,7 @@ export function createServices({ record, root, toastLayer }) {
     offerFile(name, bytes) {
       record.offered.push(name);
       try {
-        const type = name.endsWith('.json') ? 'application/json' : 'text/plain;charset=utf-8';
-        const url = URL.createObjectURL(new Blob([bytes], { type }));
-        const link = document.createElement('a');
-        link.href = url;
-        link.download = name;
-        link.hidden = true;
-        document.body.append(link);
-        link.click();
-        link.remove();
-        // Some phone browsers read the file after the click returns.
-        setTimeout(() => URL.revokeObjectURL(url), 60000);
+        download(name, bytes);
         return true;
       } catch (e) {
         console.warn(`download ${name}: ${e}`);
