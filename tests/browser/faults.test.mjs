@@ -329,6 +329,22 @@ test('a damaged stored list is kept aside unchanged and the app starts with what
   }
 });
 
+test('stopping tracking on full storage is stored, with no false alarm', async (t) => {
+  const copies = ['VayudaTurquoiseSliver', 'TeachingsOfBallad', 'CallaLily', 'Cecilia'].map((n) => tracked(n));
+  const app = await openApp(t, { storage: storedBoard(copies) });
+  await fillStorage(app.page);
+  const before = (await app.record()).notices.length;
+  await app.page.locator(`[data-name="panel(Clone)"]:has([data-name="MaterialName"]:text-is("${copies[1].materialName}")) [data-name="Open"]`).tap();
+  await app.frames(2);
+  await app.page.locator('[data-name="PanelEditMenu"] [data-name="Delete"]').first().tap();
+  await app.frames(2);
+  const stored = await app.storage();
+  assert.deepEqual(Object.keys(storedQuantities(stored)), [copies[0], copies[2], copies[3]].map((m) => m.materialName), 'the shorter list is stored');
+  assert.deepEqual((await app.record()).notices.slice(before), [], 'no "not saved" notice');
+  assert.ok(!stored.panelListSave || JSON.parse(stored.panelListSave.slice(2)).every((n) => typeof n === 'string'), 'the panel list holds names only');
+  app.assertNoErrors();
+});
+
 // ---- storage that keeps nothing ----
 
 test('storage that is blocked, throws, is absent or has no room: the app works and says lastingly that nothing is kept', async (t) => {
