@@ -22,6 +22,20 @@ void destroyChildren(engine::ScreenObject* container) {
     for (auto& c : container->children()) container->world().destroy(c.get());
 }
 
+void emptyList(engine::ScreenObject* list) {
+    if (!list) return;
+    destroyChildren(list);
+    scrollToTop(*list);
+}
+
+void scrollToTop(engine::ScreenObject& content) {
+    for (auto* o = content.parent(); o; o = o->parent())
+        if (auto view = o->get<engine::ScrollView>(); view && view->content.get() == &content) {
+            view->setVerticalNormalizedPosition(1);
+            return;
+        }
+}
+
 std::int32_t parseStars(const std::string& text) {
     std::int32_t v = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);

@@ -14,6 +14,10 @@ namespace cards {
 void addStars(engine::ScreenObject* parent, std::int32_t count, engine::Vec2 scale = {1, 1});
 // Destroys every child of container (at the end of the frame).
 void destroyChildren(engine::ScreenObject* container);
+// A list emptied for new content (another character, a new order): its
+// children go and the scroll view showing it returns to the top.
+void emptyList(engine::ScreenObject* list);
+void scrollToTop(engine::ScreenObject& content);
 // The decimal integer written in text; 0 when it holds anything else.
 std::int32_t parseStars(const std::string& text);
 // Sets the vertical normalised position of the scroll view on holder.

@@ -110,8 +110,8 @@ void CharacterPanelConstructor::KillCharacters() {
     steps_.stop(world());
     GameAsset* ga = GameAsset::i;
     if (!ga) return;
-    cards::destroyChildren(ga->CharacterLayout.get());
-    cards::destroyChildren(ga->CharacterLayoutSelection.get());
+    cards::emptyList(ga->CharacterLayout.get());
+    cards::emptyList(ga->CharacterLayoutSelection.get());
 }
 
 // ---- showcase ----

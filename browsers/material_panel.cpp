@@ -95,7 +95,7 @@ void MaterialPanelConstructor::Yes() {
 
 void MaterialPanelConstructor::KillMaterials() {
     steps_.stop(world());
-    if (GameAsset::i) cards::destroyChildren(GameAsset::i->MaterialLayout.get());
+    if (GameAsset::i) cards::emptyList(GameAsset::i->MaterialLayout.get());
 }
 
 // ---- menu buttons ----

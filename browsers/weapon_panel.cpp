@@ -137,7 +137,7 @@ void WeaponPanelConstrutor::Yes(void (WeaponPanelConstrutor::*maker)()) {
 
 void WeaponPanelConstrutor::KillWeapon() {
     steps_.stop(world());
-    if (GameAsset::i) cards::destroyChildren(GameAsset::i->WeaponLayout.get());
+    if (GameAsset::i) cards::emptyList(GameAsset::i->WeaponLayout.get());
 }
 
 // ---- showcase ----

@@ -2,6 +2,7 @@
 
 #include "app/app_run.h"
 #include "app/game_asset.h"
+#include "browsers/card_build.h"
 #include "browsers/character_panel.h"
 #include "browsers/material_panel.h"
 #include "browsers/weapon_panel.h"
@@ -14,6 +15,7 @@ constexpr const char* kAlertName = "textAlert";
 void clearResult(engine::ScreenObject& list) {
     for (auto& c : list.children())
         if (c->name() != kAlertName) list.world().destroy(c.get());
+    cards::scrollToTop(list);
 }
 
 void showAlert(const std::shared_ptr<engine::Text>& alert, bool shown) {

@@ -276,3 +276,24 @@ TEST_F(PlanningSelection, TheConfirmButtonIsGreyedOutWhileNothingIsPicked) {
     host.frame();
     EXPECT_FALSE(button->interactable());
 }
+
+// A list emptied for new content starts at the top: another weapon's
+// materials, the catalogue in another order.
+TEST_F(PlanningSelection, NewContentInAListStartsAtTheTop) {
+    auto view = [&](const char* path) { return host.require(path).get<engine::ScrollView>(); };
+    ga().WeaponSelected = weapon("AmosBow");
+    open(mm().WeaponInfoMenu);
+    auto materials = view("WeaponInfoMenu/WeaponMaterialsScroll");
+    materials->setScrollOffset(240);
+    ga().WeaponSelected = weapon("SkywardHarp");
+    open(mm().WeaponInfoMenu);
+    EXPECT_EQ(materials->scrollOffset(), 0.0f);
+
+    open(mm().WeaponSelectionMenu);
+    host.frames(3);
+    auto list = view("WeaponSelectionMenu/WeaponLayoutScroll");
+    list->setScrollOffset(500);
+    host.require("SortWeapons").get<engine::Dropdown>()->setValue(1);
+    host.frame();
+    EXPECT_EQ(list->scrollOffset(), 0.0f);
+}
