@@ -89,3 +89,19 @@ test('the material and weapon screens filter by kind, type and stars, and say wh
   assert.equal(await app.shown('MaterialNoMatch'), false);
   app.assertNoErrors();
 });
+
+test('a list in a new order starts at the top', async (t) => {
+  const app = await openApp(t, { storage: quiet, seed: 5 });
+  await app.tap('AddButton');
+  await app.tap('PlanWeapon');
+  await app.waitShown('WeaponSelectionMenu');
+  await app.waitCards('WeaponLayout', catalogue.weapons.length);
+  const scroller = app.locator('WeaponLayoutScroll');
+  await scroller.evaluate((el) => el.scrollTo(0, 3000));
+  await app.frames(3);
+  assert.ok((await scroller.evaluate((el) => el.scrollTop)) > 1000, 'scrolled down the list');
+  await app.locator('SortWeapons').selectOption({ label: 'Name' });
+  await app.frames(3);
+  assert.equal(await scroller.evaluate((el) => el.scrollTop), 0);
+  app.assertNoErrors();
+});
