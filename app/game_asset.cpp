@@ -332,9 +332,6 @@ void GameAsset::die() {
     nbTimeOpened = 0;
     nbPanelCreated = 0;
     savedMaterialList = {};
-    store.deleteKey(kTimesOpenedKey);
-    store.deleteKey(kBatchesKey);
-    store.deleteKey(kTrackedListKey);
     if (auto* sys = world().platform().system) sys->quit();
 }
 

@@ -10,6 +10,8 @@
 #include "app/stored_keys.h"
 #include "board/confirm_dialog.h"
 #include "catalogue/catalogue.h"
+#include "engine/civil_date.h"
+#include "engine/memory_store.h"
 #include "engine/save_store.h"
 #include "notices/notices.h"
 #include "planner/plan_store.h"
@@ -20,84 +22,6 @@ namespace backup {
 namespace {
 
 using Json = engine::Json;
-
-enum class Kind { TrackedList, Goals, Inventory, Count, DayOffset, SoundFlag, Dismissal, NameList };
-
-struct Reader {
-    const char* key;
-    Kind kind;
-    const char* what;  // for the player
-};
-
-// How the app reads each value it keeps.
-const Reader kReaders[] = {
-    {GameAsset::kTrackedListKey, Kind::TrackedList, "the tracked materials"},
-    {PlanKeeper::kGoalsKey, Kind::Goals, "the goals"},
-    {PlanKeeper::kInventoryKey, Kind::Inventory, "the counts of what you have"},
-    {GameAsset::kTimesOpenedKey, Kind::Count, "a counter"},
-    {GameAsset::kBatchesKey, Kind::Count, "a counter"},
-    {GameAsset::kPanelListKey, Kind::NameList, "the board's order"},
-    {GameAsset::kOldPanelListKey, Kind::NameList, "the board's order"},
-    {GameAsset::kOlderPanelListKey, Kind::NameList, "the board's order"},
-    {GameDay::kRolloverKey, Kind::DayOffset, "the day setting"},
-    {SoundSwitch::kKey, Kind::SoundFlag, "the sound setting"},
-    {MenuUpdate::kDismissedKey, Kind::Dismissal, "a notice choice"},
-    {CodeUpdate::kDismissedKey, Kind::Dismissal, "a notice choice"},
-};
-
-const Reader* readerOf(const std::string& key) {
-    if (!isOwnStoredKey(key)) return nullptr;
-    for (auto& r : kReaders)
-        if (key == r.key) return &r;
-    return nullptr;
-}
-
-// One value on its own, so that the save store reads it exactly as at start;
-// a value it cannot read shows up as its copy kept aside.
-class Scratch : public engine::KeyValueStore {
-public:
-    std::optional<std::string> read(const std::string& key) const override {
-        auto it = values_.find(key);
-        return it == values_.end() ? std::nullopt : std::optional(it->second);
-    }
-    bool write(const std::string& key, const std::string& value) override {
-        values_[key] = value;
-        return true;
-    }
-    void remove(const std::string& key) override { values_.erase(key); }
-    void clear() override { values_.clear(); }
-    std::vector<std::string> keys() const override {
-        std::vector<std::string> out;
-        for (auto& [k, v] : values_) out.push_back(k);
-        return out;
-    }
-
-private:
-    std::map<std::string, std::string> values_;
-};
-
-std::int64_t daysFromCivil(std::int64_t y, unsigned m, unsigned d) {
-    y -= m <= 2;
-    std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-    unsigned yoe = unsigned(y - era * 400);
-    unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + std::int64_t(doe) - 719468;
-}
-
-void civilFromDays(std::int64_t z, int& y, int& m, int& d) {
-    z += 719468;
-    std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    unsigned doe = unsigned(z - era * 146097);
-    unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    unsigned mp = (5 * doy + 2) / 153;
-    d = int(doy - (153 * mp + 2) / 5 + 1);
-    m = int(mp < 10 ? mp + 3 : mp - 9);
-    y = int(std::int64_t(yoe) + era * 400 + (m <= 2));
-}
-
-std::int64_t floorDiv(std::int64_t a, std::int64_t b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); }
 
 std::string refused(const std::string& why) { return why + " Nothing was changed."; }
 
@@ -113,14 +37,16 @@ std::string quoted(const std::string& s) {
 }  // namespace
 
 std::string valueProblem(const std::string& key, const std::string& tagged, const Readers& readers, std::size_t* count) {
-    const Reader* reader = readerOf(key);
+    const StoredKey* reader = storedKey(key);
     if (!reader) return "not a value Farm Planner keeps";
-    Scratch raw;
+    // The value on its own, so that the save store reads it exactly as at
+    // start; a value it cannot read shows up as its copy kept aside.
+    engine::MemoryStore raw;
     raw.write(key, tagged);
     engine::SaveStore store(raw, nullptr, nullptr);
     auto setAside = [&] { return raw.read(key + ".unreadable").has_value(); };
     switch (reader->kind) {
-        case Kind::TrackedList: {
+        case StoredKind::TrackedList: {
             auto list = store.getList(key);
             if (!list) return "not a list";
             for (std::size_t n = 0; n < list->size(); ++n) {
@@ -133,11 +59,11 @@ std::string valueProblem(const std::string& key, const std::string& tagged, cons
             if (count) *count = list->size();
             return {};
         }
-        case Kind::Goals:
-        case Kind::Inventory: {
+        case StoredKind::Goals:
+        case StoredKind::Inventory: {
             auto text = store.getString(key);
             if (!text) return "not text";
-            if (reader->kind == Kind::Goals) {
+            if (reader->kind == StoredKind::Goals) {
                 auto goals = planner::decodeGoals(*text, readers.plan);
                 if (!goals.problems.empty()) return goals.problems.front();
                 if (count) *count = goals.value.size();
@@ -147,23 +73,23 @@ std::string valueProblem(const std::string& key, const std::string& tagged, cons
             }
             return {};
         }
-        case Kind::Count:
+        case StoredKind::Count:
             store.getInt(key);
             return setAside() ? "not a whole number" : "";
-        case Kind::DayOffset: {
+        case StoredKind::DayOffset: {
             std::int32_t minutes = store.getInt(key);
             if (setAside()) return "not a whole number";
             if (GameDay::offsetOf(GameDay::choiceOf(minutes)) != minutes)
                 return "not an offset from UTC in whole hours between -12 and +14";
             return {};
         }
-        case Kind::SoundFlag:
+        case StoredKind::SoundFlag:
             store.getBool(key);
             return setAside() ? "not on or off" : "";
-        case Kind::Dismissal:
+        case StoredKind::Dismissal:
             store.getFloat(key);
             return setAside() ? "not a version number" : "";
-        case Kind::NameList:
+        case StoredKind::NameList:
             return store.getList(key) ? "" : "not a list";
     }
     return {};
@@ -201,7 +127,7 @@ Read readBackup(const std::string& text, const Readers& readers) {
     b.exportedUnix = *when;
     if (!doc.contains("values") || !doc["values"].is_object()) return damaged("it holds no values");
     for (auto& [key, value] : doc["values"].items()) {
-        const Reader* reader = readerOf(key);
+        const StoredKey* reader = storedKey(key);
         if (!reader)
             return refuse("This backup holds " + quoted(key) +
                           ", which is not a value Farm Planner keeps: it was edited or made by something else.");
@@ -213,8 +139,8 @@ Read readBackup(const std::string& text, const Readers& readers) {
             return refuse(std::string("This backup cannot be restored: ") + reader->what + " in it cannot be read (" +
                           problem + ").");
         }
-        if (reader->kind == Kind::TrackedList) b.materials = n;
-        if (reader->kind == Kind::Goals) b.goals = n;
+        if (reader->kind == StoredKind::TrackedList) b.materials = n;
+        if (reader->kind == StoredKind::Goals) b.goals = n;
         b.values.emplace(key, std::move(tagged));
     }
     return {std::move(b), ""};
@@ -230,11 +156,10 @@ std::string writeBackup(const std::map<std::string, std::string>& values, std::i
 }
 
 std::string isoUtc(std::int64_t unixSeconds) {
-    std::int64_t days = floorDiv(unixSeconds, 86400), secs = unixSeconds - days * 86400;
-    int y, m, d;
-    civilFromDays(days, y, m, d);
+    std::int64_t days = engine::floorDiv(unixSeconds, 86400), secs = unixSeconds - days * 86400;
+    engine::LocalDate date = engine::civilFromDays(days);
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02dZ", y, m, d, int(secs / 3600), int(secs / 60 % 60),
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02dZ", date.year, date.month, date.day, int(secs / 3600), int(secs / 60 % 60),
                   int(secs % 60));
     return buf;
 }
@@ -255,10 +180,9 @@ std::optional<std::int64_t> parseIsoUtc(const std::string& t) {
     if (!num(0, 4, y) || !num(5, 2, mo) || !num(8, 2, d) || !num(11, 2, h) || !num(14, 2, mi) || !num(17, 2, s))
         return std::nullopt;
     if (mo < 1 || mo > 12 || d < 1 || h > 23 || mi > 59 || s > 60) return std::nullopt;
-    std::int64_t days = daysFromCivil(y, unsigned(mo), unsigned(d));
-    int cy, cm, cd;
-    civilFromDays(days, cy, cm, cd);
-    if (cy != y || cm != mo || cd != d) return std::nullopt;  // 31 April and the like
+    std::int64_t days = engine::daysFromCivil(y, mo, d);
+    engine::LocalDate back = engine::civilFromDays(days);
+    if (back.year != y || back.month != mo || back.day != d) return std::nullopt;  // 31 April and the like
     return days * 86400 + h * 3600 + mi * 60 + s;
 }
 

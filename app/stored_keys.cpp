@@ -6,15 +6,32 @@
 #include "notices/notices.h"
 #include "sound/sound.h"
 
-bool isOwnStoredKey(const std::string& key) {
-    for (const char* own : {GameAsset::kTrackedListKey, GameAsset::kTimesOpenedKey, GameAsset::kBatchesKey,
-                            GameAsset::kPanelListKey, GameAsset::kOldPanelListKey, GameAsset::kOlderPanelListKey,
-                            PlanKeeper::kGoalsKey, PlanKeeper::kInventoryKey, GameDay::kRolloverKey,
-                            MenuUpdate::kDismissedKey, CodeUpdate::kDismissedKey, SoundSwitch::kKey})
-        if (key == own) return true;
-    return false;
+namespace {
+const StoredKey kStoredKeys[] = {
+    {GameAsset::kTrackedListKey, StoredKind::TrackedList, "the tracked materials"},
+    {PlanKeeper::kGoalsKey, StoredKind::Goals, "the goals"},
+    {PlanKeeper::kInventoryKey, StoredKind::Inventory, "the counts of what you have"},
+    {GameAsset::kTimesOpenedKey, StoredKind::Count, "a counter"},
+    {GameAsset::kBatchesKey, StoredKind::Count, "a counter"},
+    {GameAsset::kPanelListKey, StoredKind::NameList, "the board's order"},
+    {GameAsset::kOldPanelListKey, StoredKind::NameList, "the board's order"},
+    {GameAsset::kOlderPanelListKey, StoredKind::NameList, "the board's order"},
+    {GameDay::kRolloverKey, StoredKind::DayOffset, "the day setting"},
+    {SoundSwitch::kKey, StoredKind::SoundFlag, "the sound setting"},
+    {MenuUpdate::kDismissedKey, StoredKind::Dismissal, "a notice choice"},
+    {CodeUpdate::kDismissedKey, StoredKind::Dismissal, "a notice choice"},
+};
+}  // namespace
+
+const StoredKey* storedKey(const std::string& key) {
+    for (auto& k : kStoredKeys)
+        if (key == k.key) return &k;
+    return nullptr;
 }
 
+bool isOwnStoredKey(const std::string& key) { return storedKey(key) != nullptr; }
+
 bool isPlanStoredKey(const std::string& key) {
-    return key == GameAsset::kTrackedListKey || key == PlanKeeper::kGoalsKey || key == PlanKeeper::kInventoryKey;
+    const StoredKey* k = storedKey(key);
+    return k && (k->kind == StoredKind::TrackedList || k->kind == StoredKind::Goals || k->kind == StoredKind::Inventory);
 }

@@ -10,7 +10,7 @@ bool SaveStore::hasKey(const std::string& key) const { return read(key).has_valu
 
 std::optional<std::string> SaveStore::read(const std::string& key) const {
     auto raw = store_.read(key);
-    if (!stale_ && guarded_ && guarded_(key)) seen_.emplace(key, raw);  // the first read is this run's view of it
+    if (!stale_ && guarded(key)) seen_.emplace(key, raw);  // the first read is this run's view of it
     return raw;
 }
 
@@ -76,7 +76,7 @@ bool SaveStore::put(const std::string& key, const std::string& tagged) {
         asidePending_.erase(it);
     }
     if (!store_.write(key, tagged)) return false;
-    if (guarded_ && guarded_(key)) seen_[key] = tagged;
+    if (guarded(key)) seen_[key] = tagged;
     return true;
 }
 
@@ -123,7 +123,7 @@ bool SaveStore::write(const std::string& key, const std::string& tagged) {
     return true;
 }
 
-bool SaveStore::checkUsable() {
+void SaveStore::checkUsable() {
     const std::string key = "farmPlanner.storageCheck", value = "stored";
     usable_ = store_.write(key, value) && store_.read(key) == value;
     store_.remove(key);
@@ -136,7 +136,6 @@ bool SaveStore::checkUsable() {
                                    "and changes last only until the app is closed. Allow site data (or leave private "
                                    "browsing) to keep them.");
     }
-    return usable_;
 }
 
 bool SaveStore::setInt(const std::string& key, std::int32_t value) { return write(key, "i:" + std::to_string(value)); }
@@ -176,7 +175,7 @@ void SaveStore::deleteKey(const std::string& key) {
     asidePending_.erase(key);
     unsaved_.erase(key);
     store_.remove(key);
-    if (guarded_ && guarded_(key)) seen_[key] = std::nullopt;
+    if (guarded(key)) seen_[key] = std::nullopt;
 }
 
 void SaveStore::deleteKeys(const std::function<bool(const std::string&)>& own) {
@@ -184,7 +183,7 @@ void SaveStore::deleteKeys(const std::function<bool(const std::string&)>& own) {
     for (auto& key : store_.keys())
         if (own(key)) {
             store_.remove(key);
-            if (guarded_ && guarded_(key)) seen_[key] = std::nullopt;
+            if (guarded(key)) seen_[key] = std::nullopt;
         }
     for (auto* pending : {&asidePending_, &unsaved_})
         for (auto it = pending->begin(); it != pending->end();) it = own(it->first) ? pending->erase(it) : std::next(it);

@@ -54,8 +54,7 @@ public:
     // Writes, reads back and removes a small value. When that fails the store
     // cannot keep anything (storage blocked, absent or without room): the
     // player is told once, lastingly, and later failed writes say nothing more.
-    bool checkUsable();
-    bool usable() const { return usable_; }
+    void checkUsable();
 
     // Several open copies of the app share one store. Each key's value as this
     // run first read it (or last wrote it) is remembered; a write or delete
@@ -80,6 +79,7 @@ private:
     bool writeFailed(const std::string& key, const std::string& tagged);
     std::optional<std::string> tagged(const std::string& key, char tag);
     std::optional<std::string> read(const std::string& key) const;
+    bool guarded(const std::string& key) const { return guarded_ && guarded_(key); }
     bool changedElsewhere(const std::string& key, const std::optional<std::string>& now) const;
     void replacedElsewhere(const std::string& key, bool ownChange);
     bool copyAside(const std::string& key, const std::string& raw, std::string& aside);

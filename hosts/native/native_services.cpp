@@ -1,5 +1,7 @@
 #include "hosts/native/native_services.h"
 
+#include "engine/civil_date.h"
+
 #include <unicode/coll.h>
 #include <unicode/unistr.h>
 
@@ -12,11 +14,6 @@
 
 namespace native {
 
-std::optional<std::string> MemoryStore::read(const std::string& key) const {
-    auto it = values.find(key);
-    if (it == values.end()) return std::nullopt;
-    return it->second;
-}
 std::size_t MemoryStore::bytes() const {
     std::size_t n = 0;
     for (auto& [k, v] : values) n += k.size() + v.size();
@@ -31,13 +28,6 @@ bool MemoryStore::write(const std::string& key, const std::string& value) {
     }
     values[key] = value;
     return true;
-}
-void MemoryStore::remove(const std::string& key) { values.erase(key); }
-void MemoryStore::clear() { values.clear(); }
-std::vector<std::string> MemoryStore::keys() const {
-    std::vector<std::string> out;
-    for (auto& [k, v] : values) out.push_back(k);
-    return out;
 }
 
 FileStore::FileStore(std::string path) : path_(std::move(path)) {
@@ -88,35 +78,9 @@ std::vector<std::string> FileStore::keys() const {
     return out;
 }
 
-namespace {
-
-// Days since 1970-01-01 of a civil date (Howard Hinnant's algorithm).
-std::int64_t daysFromCivil(int year, int month, int day) {
-    std::int64_t y = month <= 2 ? year - 1 : year;
-    std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-    std::int64_t yoe = y - era * 400;
-    std::int64_t doy = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-    std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
-}
-
-engine::LocalDate civilFromDays(std::int64_t z) {
-    z += 719468;
-    std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    std::int64_t doe = z - era * 146097;
-    std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    std::int64_t mp = (5 * doy + 2) / 153;
-    int day = int(doy - (153 * mp + 2) / 5 + 1);
-    int month = int(mp < 10 ? mp + 3 : mp - 9);
-    int year = int(yoe + era * 400 + (month <= 2 ? 1 : 0));
-    std::int64_t dow = ((z - 719468) % 7 + 7 + 4) % 7;  // 1970-01-01 was a Thursday
-    return {year, month, day, int(dow)};
-}
-
-std::int64_t floorDiv(std::int64_t a, std::int64_t b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); }
-
-}  // namespace
+using engine::civilFromDays;
+using engine::daysFromCivil;
+using engine::floorDiv;
 
 void ManualClock::setDate(int year, int month, int day, int hour, int minute, int second) {
     std::int64_t local = daysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second;

@@ -9,20 +9,16 @@
 
 #include <cstdint>
 
+#include "engine/memory_store.h"
 #include "engine/platform.h"
 
 namespace native {
 
-class MemoryStore : public engine::KeyValueStore {
+// The in-memory store with a quota, for tests: writes fail while full is set,
+// or when the stored keys and values would take more than quota bytes.
+class MemoryStore : public engine::MemoryStore {
 public:
-    std::optional<std::string> read(const std::string& key) const override;
     bool write(const std::string& key, const std::string& value) override;
-    void remove(const std::string& key) override;
-    void clear() override;
-    std::vector<std::string> keys() const override;
-    std::map<std::string, std::string> values;
-    // Writes fail while full is set (a full quota), or when the stored keys and
-    // values would take more than quota bytes.
     bool full = false;
     std::size_t quota = SIZE_MAX;
     std::size_t bytes() const;
