@@ -60,6 +60,7 @@ void registerAllComponents() {
     r.add<UpdateText>();
     r.add<FindCraftingMaterial>();
     r.add<FindMonsterForMaterialDrop>();
+    r.add<MonsterCard>();
     r.add<AdjustQuantity>();
     // Planning
     r.add<ObjectSelection>();

@@ -1,5 +1,13 @@
 #include "board/info_view.h"
 
+#include <algorithm>
+#include <set>
+
+#include "app/app_run.h"
+#include "app/game_asset.h"
+#include "app/plan_keeper.h"
+#include "catalogue/catalogue.h"
+
 void FindCraftingMaterial::describe(engine::TypeBuilder<FindCraftingMaterial>& t) {
     t.field("gameMaterial", &FindCraftingMaterial::gameMaterial)
         .field("objectToEvolve", &FindCraftingMaterial::objectToEvolve)
@@ -32,11 +40,25 @@ void FindCraftingMaterial::GenerateCraftingMaterials() {
         panel->textObjectToAscend->setText(objectToEvolve->picture()->name);
 }
 
+void MonsterCard::describe(engine::TypeBuilder<MonsterCard>& t) {
+    t.field("picture", &MonsterCard::picture)
+        .field("monsterName", &MonsterCard::monsterName)
+        .field("check", &MonsterCard::check)
+        .op("Show", &MonsterCard::Show);
+}
+
+void MonsterCard::Show() {
+    if (row) row->toggleMonster(monster);
+}
+
 void FindMonsterForMaterialDrop::describe(engine::TypeBuilder<FindMonsterForMaterialDrop>& t) {
     t.field("gameMaterial", &FindMonsterForMaterialDrop::gameMaterial)
         .field("monsterSprite", &FindMonsterForMaterialDrop::monsterSprite)
         .field("Layout", &FindMonsterForMaterialDrop::Layout)
         .field("adjustQuantity", &FindMonsterForMaterialDrop::adjustQuantity)
+        .field("detail", &FindMonsterForMaterialDrop::detail)
+        .field("detailTitle", &FindMonsterForMaterialDrop::detailTitle)
+        .field("detailText", &FindMonsterForMaterialDrop::detailText)
         .op("GenerateMonsterForDrop", &FindMonsterForMaterialDrop::GenerateMonsterForDrop);
 }
 
@@ -47,19 +69,82 @@ void FindMonsterForMaterialDrop::GenerateMonsterForDrop() {
     auto row = object()->getInChildren<engine::HorizontalLayoutGroup>();
     Layout = row ? row->object()->shared() : nullptr;
     gameMaterial = panel ? panel->material : nullptr;
+    shown_.clear();
+    if (detail) detail->setActive(false);
     if (Layout) {
         for (auto& c : Layout->children())
-            if (c->name() != "NoMonsterText") world().destroy(c.get());
+            if (c->name() != "NoMonsterText" && c.get() != detail.get()) world().destroy(c.get());
         if (gameMaterial && monsterSprite) {
-            auto image = monsterSprite->get<engine::Image>();
             for (auto& monster : gameMaterial->droppedByMonster) {
                 if (!monster) continue;
-                if (image) image->setPicture(monster->monsterImage);
-                world().clone(*monsterSprite, Layout.get());
+                auto clone = world().clone(*monsterSprite, Layout.get());
+                if (auto card = clone->get<MonsterCard>()) {
+                    card->row = object()->get<FindMonsterForMaterialDrop>();
+                    card->monster = monster->objectName;
+                    if (card->picture) card->picture->setPicture(monster->monsterImage);
+                    if (card->monsterName) card->monsterName->setText(monster->monsterName);
+                    if (card->check) card->check->setActive(false);
+                }
+                clone->setActive(true);
             }
         }
     }
     if (adjustQuantity) adjustQuantity->UpdateQuantities();
+}
+
+std::vector<std::string> FindMonsterForMaterialDrop::otherBoardDrops(const std::string& monster,
+                                                                      const std::string& shownMaterial) {
+    std::vector<std::string> names;
+    std::set<std::string> seen{shownMaterial};
+    auto consider = [&](const GameMaterial& m) {
+        if (!seen.insert(m.objectName).second) return;
+        bool drops = std::any_of(m.droppedByMonster.begin(), m.droppedByMonster.end(),
+                                 [&](const auto& d) { return d && d->objectName == monster; });
+        if (drops) names.push_back(m.materialName);
+    };
+    if (GameAsset::i)
+        for (auto& m : GameAsset::i->savedMaterialList)
+            if (m) consider(*m);
+    if (PlanKeeper::i) {
+        auto& catalogue = AppRun::current().catalogue();
+        for (auto& [key, needs] : PlanKeeper::i->plan().materials())
+            if (auto m = catalogue.material(key)) consider(*m);
+    }
+    return names;
+}
+
+void FindMonsterForMaterialDrop::toggleMonster(const std::string& monster) {
+    shown_ = shown_ == monster ? std::string() : monster;
+    if (Layout)
+        for (auto& c : Layout->children())
+            if (auto card = c->get<MonsterCard>())
+                if (card->check) card->check->setActive(!shown_.empty() && card->monster == shown_);
+    if (!detail) return;
+    detail->setActive(!shown_.empty());
+    if (shown_.empty()) return;
+    // Right after the tapped card: the page's grid opens it below that card's row.
+    if (Layout && detail->parent() == Layout.get())
+        for (auto& c : Layout->children())
+            if (auto card = c->get<MonsterCard>(); card && card->monster == shown_) {
+                int at = c->siblingIndex(), from = detail->siblingIndex();
+                detail->setSiblingIndex(from < at ? at : at + 1);
+                break;
+            }
+    std::string name = shown_;
+    if (gameMaterial)
+        for (auto& d : gameMaterial->droppedByMonster)
+            if (d && d->objectName == shown_) name = d->monsterName;
+    if (detailTitle) detailTitle->setText(name);
+    auto others = otherBoardDrops(shown_, gameMaterial ? gameMaterial->objectName : std::string());
+    std::string text;
+    if (others.empty()) {
+        text = "It drops nothing else on your board.";
+    } else {
+        text = "It also drops, of your board's materials: ";
+        for (std::size_t i = 0; i < others.size(); ++i) text += (i ? ", " : "") + others[i];
+        text += ".";
+    }
+    if (detailText) detailText->setText(text);
 }
 
 void AdjustQuantity::describe(engine::TypeBuilder<AdjustQuantity>& t) {

@@ -100,13 +100,17 @@ std::shared_ptr<engine::Image> currencyImage(engine::ScreenObject& group) {
     return first ? first->getInChildren<engine::Image>() : nullptr;
 }
 
+// Shows a cost element with its amount and, for a shared element, the
+// currency's picture and what the amount is counted in.
 void showAmount(const std::shared_ptr<engine::ScreenObject>& element, std::int32_t amount,
-                const engine::Picture* picture, bool setPicture) {
+                const engine::Picture* picture, const char* unit = nullptr) {
     if (!element) return;
     element->setActive(true);
     if (auto label = amountLabel(*element)) label->setText(std::to_string(amount));
-    if (setPicture)
-        if (auto img = currencyImage(*element)) img->setPicture(picture);
+    if (!unit) return;
+    if (auto img = currencyImage(*element)) img->setPicture(picture);
+    if (auto* u = element->findChild("Unit"))
+        if (auto t = u->get<engine::Text>()) t->setText(unit);
 }
 }  // namespace
 
@@ -116,22 +120,25 @@ void Panel::UpdatePricing() {
     auto hide = [](const ObjRef& e) {
         if (e) e->setActive(false);
     };
-    if (m.cost != 0) showAmount(cost1, m.cost, nullptr, false);
+    if (m.cost != 0) showAmount(cost1, m.cost, nullptr);
     else hide(cost1);
-    if (m.cost2 != 0) showAmount(cost2, m.cost2, nullptr, false);
+    if (m.cost2 != 0) showAmount(cost2, m.cost2, nullptr);
     else hide(cost2);
 
     GameAsset* ga = GameAsset::i;
-    if (m.anemoSigilCost != 0) showAmount(anemoGeoSigilCost, m.anemoSigilCost, ga ? ga->anemoSigilCost : nullptr, true);
-    else if (m.geoSigilCost != 0) showAmount(anemoGeoSigilCost, m.geoSigilCost, ga ? ga->geoSigilCost : nullptr, true);
+    if (m.anemoSigilCost != 0)
+        showAmount(anemoGeoSigilCost, m.anemoSigilCost, ga ? ga->anemoSigilCost : nullptr, "sigils each");
+    else if (m.geoSigilCost != 0)
+        showAmount(anemoGeoSigilCost, m.geoSigilCost, ga ? ga->geoSigilCost : nullptr, "sigils each");
     else hide(anemoGeoSigilCost);
 
     if (m.masterlessStardust != 0)
-        showAmount(moraCost, m.masterlessStardust, ga ? ga->masterLessStardust : nullptr, true);
+        showAmount(moraCost, m.masterlessStardust, ga ? ga->masterLessStardust : nullptr, "stardust each");
     else if (m.masterlessStarglitterCost != 0)
-        showAmount(moraCost, m.masterlessStarglitterCost, ga ? ga->masterLessStarglitterCost : nullptr, true);
+        showAmount(moraCost, m.masterlessStarglitterCost, ga ? ga->masterLessStarglitterCost : nullptr,
+                   "starglitter each");
     else if (m.moraCost != 0)
-        showAmount(moraCost, m.moraCost, ga ? ga->moraCost : nullptr, true);
+        showAmount(moraCost, m.moraCost, ga ? ga->moraCost : nullptr, "mora per craft");
     else
         hide(moraCost);
 }

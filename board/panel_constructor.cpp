@@ -368,6 +368,8 @@ void PanelConstructor::CreateInfoPanel(const std::shared_ptr<GameMaterial>& mate
     const GameMaterial& m = *materialSelected;
     t.material = materialSelected;
     if (t.cost) t.cost->setText(std::to_string(m.cost));
+    if (t.cost && t.cost->object() && t.cost->object()->parent())  // no run cost for what no run gives
+        t.cost->object()->parent()->setActive(m.cost != 0);
     if (t.materialImage) t.materialImage->setPicture(m.materialImage);
     if (t.materialName) t.materialName->setText(m.materialName);
     if (t.objectToAscend && m.objectToAscend) t.objectToAscend->setPicture(m.objectToAscend);

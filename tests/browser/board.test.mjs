@@ -195,3 +195,29 @@ test('the floating buttons step aside while the board scrolls', async (t) => {
   for (const b of buttons) await app.waitShown(b);
   app.assertNoErrors();
 });
+
+// The texts of each element's labels, one space between labels.
+const words = (els) =>
+  els.map((el) => [...el.querySelectorAll('*')].filter((e) => !e.children.length && e.textContent).map((e) => e.textContent).join(' '));
+
+test('every cost says what it counts, on the board, in the weekday lists and to a screen reader', async (t) => {
+  const cases = [
+    ['TeachingsOfFreedom', ['20 resin per run', '1 condensed resin']],
+    ['DvalinsPlume', ['60 resin per run']],
+    ['SlimeSecretions', ['25 mora per craft']],
+    ['GuideToFreedom', ['20 resin per run', '1 condensed resin', '175 mora per craft']],
+  ];
+  const app = await openApp(t, { storage: storedBoard(cases.map(([m]) => tracked(m))) });
+  for (const [objectName, costs] of cases) {
+    const p = app.page
+      .locator('[data-name="VerticalLayout"] > [data-name="panel(Clone)"]')
+      .filter({ has: app.page.locator(`[data-name="MaterialName"]:text-is("${name(objectName)}")`) });
+    const shown = await p.locator('[data-name="Costs"] > :visible').evaluateAll(words);
+    assert.deepEqual(shown, costs, objectName);
+    const spoken = (await p.locator('[data-name="Open"]').getAttribute('aria-label')).replaceAll(',', '');
+    for (const c of costs) assert.ok(spoken.includes(c), `${objectName}: "${spoken}" says ${c}`);
+  }
+  const day = app.page.locator('[data-name="MondayLayout"] [data-name="CostLine"]').first();
+  assert.deepEqual(await day.evaluateAll(words), ['20 resin per run']);
+  app.assertNoErrors();
+});

@@ -4,7 +4,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { openApp } from './helper.mjs';
-import { material, storedBoard, tracked } from './board-fixtures.mjs';
+import { catalogue, material, storedBoard, storedPlan, tracked } from './board-fixtures.mjs';
 
 const INFO = '[data-name="PanelEditMenu"] [data-name="PanelInfo(Clone)"]';
 
@@ -115,5 +115,47 @@ test('a player edits a panel and sees every change on the board', async (t) => {
   assert.equal(await boardPanel(app, secretions).locator('[data-name="QuantityText"]').textContent(), '2 / 12');
   assert.equal(await app.page.locator('[data-name="VerticalLayout"]').innerHTML(), boardBefore, 'the board as before');
   assert.equal(await app.shown('TrackUndoBar'), false);
+  app.assertNoErrors();
+});
+
+test('the material view names the monsters that drop it, and a tap tells what else of the board each one drops', async (t) => {
+  const amber = { id: 1, kind: 'character', subject: 'Amber', level: 1, phase: 0, targetLevel: 90, targetPhase: 6,
+    talents: [1, 1, 1], targetTalents: [1, 1, 1], portrait: 'character/Amber', skipped: [] };
+  const app = await openApp(t, {
+    storage: storedBoard([tracked('DamagedMask'), tracked('DiviningScroll')], storedPlan([amber])),
+  });
+  await boardPanel(app, 'Damaged Mask').locator('[data-name="Open"]').tap();
+  await app.frames(2);
+  const cards = app.page.locator(`${INFO} [data-name="MonsterRow"] > [data-name="MonsterSprite(Clone)"]`);
+  const names = new Map(catalogue.monsters.map((m) => [m.objectName, m.monsterName]));
+  const expected = catalogue.materials.find((m) => m.objectName === 'DamagedMask').droppedByMonster.map((k) => names.get(k));
+  assert.deepEqual(await cards.locator('[data-name="Name"]').allTextContents(), expected);
+
+  const detail = app.page.locator(`${INFO} [data-name="MonsterDetail"]`);
+  const card = (name) => cards.filter({ has: app.page.locator(`[data-name="Name"]:text-is("${name}")`) });
+  // Goal materials count as the board's; the shown material and what the monster does not drop do not.
+  const cases = [
+    ['Hilichurl Shooter', /Firm Arrowhead/, /Divining Scroll|Damaged Mask/],
+    ['Anemo Samachurl', /Divining Scroll/, /Arrowhead|Damaged Mask/],
+    ['Hilichurl', /^It drops nothing else on your board\.$/, null],
+  ];
+  for (const [monster, says, never] of cases) {
+    await card(monster).scrollIntoViewIfNeeded();
+    await card(monster).tap();
+    await app.frames(2);
+    assert.equal(await detail.locator('[data-name="Title"]').textContent(), monster);
+    const text = await detail.locator('[data-name="Text"]').textContent();
+    assert.match(text, says, monster);
+    if (never) assert.doesNotMatch(text, never, monster);
+    assert.equal(await card(monster).getAttribute('aria-pressed'), 'true');
+    assert.equal(await app.page.locator(`${INFO} [data-name="MonsterSprite(Clone)"][aria-pressed="true"]`).count(), 1);
+    // It opens under the tapped card's row, not at the end of a long list.
+    const [c, d] = [await card(monster).boundingBox(), await detail.boundingBox()];
+    assert.ok(d.y > c.y && d.y - (c.y + c.height) < 40, `${monster}: the detail sits right below the card`);
+  }
+  await card('Hilichurl').tap();
+  await app.frames(2);
+  assert.equal(await detail.isVisible(), false, 'a second tap closes it');
+  assert.equal(await card('Hilichurl').getAttribute('aria-pressed'), 'false');
   app.assertNoErrors();
 });

@@ -68,11 +68,18 @@ struct InfoViewTest : ::testing::Test {
         return copy;
     }
     engine::ScreenObject& info() { return host.require("PanelEditMenu/PanelInfo(Clone)"); }
+    // The row's monsters as "picture id: name", and its other children by name.
     std::vector<std::string> monsterRow() {
         std::vector<std::string> out;
         for (auto& c : host.require("PanelEditMenu/PanelInfo(Clone)/Drops/MonsterRow").children()) {
-            auto img = c->get<engine::Image>();
-            out.push_back(img && img->picture() ? img->picture()->id : c->name());
+            if (c->name() == "MonsterDetail") continue;
+            auto card = c->get<MonsterCard>();
+            if (!card) {
+                out.push_back(c->name());
+                continue;
+            }
+            auto* pic = card->picture ? card->picture->picture() : nullptr;
+            out.push_back((pic ? pic->id : "?") + ": " + (card->monsterName ? card->monsterName->text() : "?"));
         }
         return out;
     }
@@ -97,7 +104,7 @@ TEST_F(InfoViewTest, CraftedMaterialShowsItsIngredientAndMonsters) {
     EXPECT_FALSE(host.shown("PanelEditMenu/PanelInfo(Clone)/Crafting/textNoCrafted"));
     EXPECT_FALSE(host.shown("PanelEditMenu/PanelInfo(Clone)/Drops/textNoMonster"));
     std::vector<std::string> expected{"NoMonsterText"};
-    for (auto& m : record->droppedByMonster) expected.push_back(m->monsterImage->id);
+    for (auto& m : record->droppedByMonster) expected.push_back(m->monsterImage->id + ": " + m->monsterName);
     EXPECT_EQ(monsterRow(), expected);
     EXPECT_EQ(info().get<Panel>()->infoMaterialToCraft, record->craftMaterial);
 }
