@@ -2,6 +2,8 @@
 
 #include "app/game_asset.h"
 #include "board/open_panel.h"
+#include "browsers/character_panel.h"
+#include "browsers/weapon_panel.h"
 #include "goals/goal_list.h"
 #include "planning/object_selection.h"
 
@@ -238,8 +240,15 @@ void MenuManager::BackFromMenu() {
         return;
     }
     clearSelection();
-    if (m && m == WeaponInfoMenu) LoadWeaponSelectionMenu();
-    else if (m && m == SelectionMenu) LoadDefaultMenu();
+    auto* master = GameAsset::i ? GameAsset::i->GameMaster.get() : nullptr;
+    // A weapon's or a character's materials go back to the list they were picked from, ready to pick again.
+    if (m && m == WeaponInfoMenu) {
+        LoadWeaponSelectionMenuWithPanelGoal();
+        if (auto list = master ? master->get<WeaponPanelConstrutor>() : nullptr) list->CreateWeaponPanelByList();
+    } else if (m && m == CharacterInfoMenu) {
+        LoadCharacterSelectionMenu();
+        if (CharacterPanelConstructor::i) CharacterPanelConstructor::i->CreateCharacterPanelByList();
+    } else if (m && m == SelectionMenu) LoadDefaultMenu();
     else if (m && (m == MaterialMenu || m == WeaponSelectionMenu || m == CharacterSelectionMenu)) LoadSelectionMenu();
     else if (m && m == PanelEditMenu) {
         // Edits show on the board only after a rebuild, which ends on the board.

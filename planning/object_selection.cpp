@@ -9,6 +9,7 @@
 #include "browsers/material_panel.h"
 #include "browsers/weapon_panel.h"
 #include "navigation/menu_manager.h"
+#include "planning/menu_configurations.h"
 #include "sound/sound.h"
 
 void ObjectSelection::describe(engine::TypeBuilder<ObjectSelection>& t) {
@@ -97,6 +98,8 @@ void ObjectSelection::ClickedOnObjet() {
         if (characterCard) showMark(characterCard->check, true);
         ga->SelectedObjectList.push_back(self<ObjectSelection>());
         selected = true;
+        // As with a weapon, the picked character's materials open at once.
+        if (auto config = current->get<MenuConfigurations>()) config->CheckIfForCharacterToAscendSelection();
     } else if (is(current, mm->CharacterMenu) && !(characterMenu && characterMenu->selectedForPanelGoal)) {
         click();
         if (characterCard) gameCharacter = characterCard->Character;

@@ -90,26 +90,29 @@ test('every control and picture has a name a screen reader can read', async (t) 
 test('a picked card is announced as pressed and the mark follows the pick', async (t) => {
   const app = await openApp(t, { storage: { ...dismissed, nbPanelCreatedKey: 'i:1' } });
   await app.tap('AddButton');
-  await app.tap('PlanCharacter');
-  await app.waitCards('CharacterLayoutSelection', catalogue.characters.length);
-  const card = (name) => app.card('CharacterLayoutSelection', name);
+  await app.tap('PickMaterials');
+  await app.waitCards('MaterialLayout', catalogue.materials.length);
+  const [a, b] = ['Slime Condensate', 'Damaged Mask'];
+  const card = (name) => app.card('MaterialLayout', name);
   const pressed = async (name) => card(name).getAttribute('aria-pressed');
-  assert.equal(await pressed('Amber'), 'false');
-  await card('Amber').tap();
+  assert.equal(await pressed(a), 'false');
+  for (const name of [a, b]) {
+    await card(name).scrollIntoViewIfNeeded();
+    await card(name).tap();
+    await app.frames(2);
+  }
+  assert.deepEqual([await pressed(a), await pressed(b)], ['true', 'true']);
+  await card(a).tap();
   await app.frames(2);
-  assert.equal(await pressed('Amber'), 'true');
-  await card('Venti').scrollIntoViewIfNeeded();
-  await card('Venti').tap();
-  await app.frames(2);
-  assert.deepEqual([await pressed('Amber'), await pressed('Venti')], ['false', 'true'], 'only the last pick');
+  assert.deepEqual([await pressed(a), await pressed(b)], ['false', 'true'], 'a second tap unpicks');
   const nodes = await axTree(app);
   const announced = nodes.filter((n) => n.role?.value === 'button' && n.properties?.some((p) => p.name === 'pressed' && p.value.value === 'true'));
-  assert.deepEqual(announced.map((n) => n.name.value.trim()).filter((s) => s.includes('Venti')).length, 1);
+  assert.deepEqual(announced.map((n) => n.name.value.trim()).filter((s) => s.includes(a) || s.includes(b)).length, 1);
   // Its name says each thing once, the picked mark left to the pressed state.
-  const venti = announced.find((n) => n.name.value.includes('Venti')).name.value;
-  assert.match(venti, /^Venti, /);
-  assert.equal(venti.split('Venti').length, 2, venti);
-  assert.doesNotMatch(venti, /check/i);
+  const said = announced.find((n) => n.name.value.includes(b)).name.value;
+  assert.match(said, new RegExp(`^${b}, `));
+  assert.equal(said.split(b).length, 2, said);
+  assert.doesNotMatch(said, /check/i);
 });
 
 // Presses Tab until the named object has the focus.

@@ -34,7 +34,6 @@ test('a new character is found by search, and its materials reach the board and 
   await search(app, 'CharacterSelectionFilters', 'KAZ');
   assert.deepEqual(await visibleCardNames(app, 'CharacterLayoutSelection'), ['Kaedehara Kazuha']);
   await app.tapCard('CharacterLayoutSelection', 'Kaedehara Kazuha');
-  await app.tap('ConfirmCharacter');
   await app.waitShown('CharacterInfoMenu');
   assert.equal(await app.text('CharacterShowcase'), 'Kaedehara Kazuha');
 

@@ -42,7 +42,6 @@ const screens = {
     await app.page.locator(`${byName('CharacterSelectionFilters')} ${byName('Search')}`).fill('kaedehara');
     await app.frames(5);
     await app.tapCard('CharacterLayoutSelection', 'Kaedehara Kazuha');
-    await app.tap('ConfirmCharacter');
     await app.waitShown('CharacterInfoMenu');
     await app.tap('SetCharacterGoal');
     await app.waitShown('GoalEditMenu');
@@ -56,7 +55,6 @@ const screens = {
     await app.tap('PlanCharacter');
     await app.waitShown('CharacterSelectionMenu');
     await app.tapCard('CharacterLayoutSelection', 'Amber');
-    await app.tap('ConfirmCharacter');
     await app.waitShown('CharacterInfoMenu');
   }],
   'goal-list': [planned, openGoals],

@@ -21,7 +21,6 @@ test('a player sets a character goal, counts a material and finds both after a r
   await app.tap('PlanCharacter');
   await app.waitShown('CharacterSelectionMenu');
   await app.tapCard('CharacterLayoutSelection', 'Amber');
-  await app.tap('ConfirmCharacter');
   await app.waitShown('CharacterInfoMenu');
   await app.tap('SetCharacterGoal');
   await app.waitShown('GoalEditMenu');

@@ -34,14 +34,7 @@ test('a player tracks a character’s materials from the hub to the board', asyn
   await app.tap('PlanCharacter');
   await app.waitShown('CharacterSelectionMenu');
   await app.waitCards('CharacterLayoutSelection', catalogue.characters.length);
-  const confirm = app.locator('ConfirmCharacter');
-  assert.ok(await confirm.isDisabled(), 'nothing picked yet');
-
-  await app.tapCard('CharacterLayoutSelection', 'Amber');
   await app.tapCard('CharacterLayoutSelection', 'Venti');
-  const marked = await app.page.locator(`${byName('CharacterLayoutSelection')} ${byName('Check')}:visible`).count();
-  assert.equal(marked, 1, 'only the last pick is marked');
-  await app.tap('ConfirmCharacter');
   await app.waitShown('CharacterInfoMenu');
   assert.equal(await app.text('CharacterShowcase'), 'Venti');
 
@@ -85,6 +78,40 @@ test('a player tracks a weapon’s materials through the weapon lookup', async (
 
   await app.waitShown('DefaultMenu');
   assert.deepEqual(await boardPanels(app), [`${first} / ${weaponName('AmosBow')}`]);
+  app.assertNoErrors();
+});
+
+test('a character and a weapon open the same way: one tap shows the materials, with the actions in one order', async (t) => {
+  const app = await openApp(t, { storage: quiet, seed: 5 });
+  const actions = (menu) =>
+    app.page.locator(`${byName(menu)} ${byName('Actions')} > *`).evaluateAll((els) => els.map((el) => el.textContent.trim()));
+  const flows = [
+    ['PlanCharacter', 'CharacterSelectionMenu', 'CharacterLayoutSelection', 'Amber', 'CharacterInfoMenu', 'CharacterShowcase'],
+    ['PlanWeapon', 'WeaponSelectionMenu', 'WeaponLayout', weaponName('AmosBow'), 'WeaponInfoMenu', 'WeaponShowcase'],
+  ];
+  const seen = [];
+  for (const [choice, list, cards, name, info, showcase] of flows) {
+    await app.tap('AddButton');
+    await app.tap(choice);
+    await app.waitShown(list);
+    assert.equal(await app.page.locator(`${byName(list)} ${byName('Actions')}`).count(), 0, `${list}: nothing to confirm`);
+    await app.tapCard(cards, name);
+    await app.waitShown(info);
+    assert.equal(await app.text(showcase), name);
+    seen.push(await actions(info));
+    // The back key returns to the list, ready for another pick.
+    await app.back();
+    await app.waitShown(list);
+    await app.tapCard(cards, name);
+    await app.waitShown(info);
+    await app.back();
+    await app.waitShown(list);
+    await app.back();
+    await app.back();
+    await app.waitShown('DefaultMenu');
+  }
+  assert.deepEqual(seen[0], ['Set a goal', 'For a character', 'For a weapon']);
+  assert.deepEqual(seen[1], seen[0]);
   app.assertNoErrors();
 });
 

@@ -74,7 +74,6 @@ TEST_F(GoalScreens, ACharacterGoalFromItsInformationScreenInAFewTaps) {
     host.tap("SelectionMenu/Choices/PlanCharacter");
     host.wait(0.5);
     host.tap(characterCard("Amber"));
-    host.tap("CharacterSelectionMenu/Actions/ConfirmCharacter");
     ASSERT_TRUE(host.shown("CharacterInfoMenu"));
 
     // There and back: the information screen keeps its character.

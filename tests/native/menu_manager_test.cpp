@@ -82,7 +82,7 @@ TEST_F(MenuTest, BackStepsByTheCurrentMenuAndAlwaysClearsTheSelection) {
         {&MenuManager::LoadWeaponInfoMenu, "WeaponSelectionMenu"},
         {&MenuManager::LoadDefaultMenu, "DefaultMenu"},
         {&MenuManager::LoadCharacterMenu, "CharacterMenu"},
-        {&MenuManager::LoadCharacterInfoMenu, "CharacterInfoMenu"},
+        {&MenuManager::LoadCharacterInfoMenu, "CharacterSelectionMenu"},
         {&MenuManager::LoadDisclaimerMenu, "DisclaimerMenu"},
     };
     for (auto& c : cases) {
@@ -98,15 +98,22 @@ TEST_F(MenuTest, BackStepsByTheCurrentMenuAndAlwaysClearsTheSelection) {
     }
 }
 
-TEST_F(MenuTest, BackFromWeaponInfoOpensTheWeaponListLaterWithItsFlagCleared) {
+TEST_F(MenuTest, BackFromAWeaponsOrCharactersMaterialsOpensItsListReadyToPickAgain) {
     mm().LoadWeaponInfoMenu();
-    GameAsset::i->selectedForSelectionWeapon = true;
+    GameAsset::i->selectedForSelectionWeapon = false;
     mm().BackFromMenu();
-    EXPECT_EQ(current(), "WeaponSelectionMenu");
-    EXPECT_FALSE(GameAsset::i->selectedForSelectionWeapon);
-    EXPECT_EQ(shownMenus(host), Names{"WeaponInfoMenu"});
-    host.frame();
     EXPECT_EQ(shownMenus(host), Names{"WeaponSelectionMenu"});
+    EXPECT_TRUE(GameAsset::i->selectedForSelectionWeapon);  // a tap opens a weapon's materials again
+    host.wait(0.5);
+    EXPECT_GT(GameAsset::i->WeaponLayout->childCount(), 0u);
+
+    mm().LoadCharacterInfoMenu();
+    GameAsset::i->selectedForSelectionCharacter = false;
+    mm().BackFromMenu();
+    host.wait(0.5);
+    EXPECT_EQ(shownMenus(host), Names{"CharacterSelectionMenu"});
+    EXPECT_TRUE(GameAsset::i->selectedForSelectionCharacter);
+    EXPECT_GT(GameAsset::i->CharacterLayoutSelection->childCount(), 0u);
 }
 
 TEST_F(MenuTest, BackKeyHeldForThreeFramesWalksFromWeaponInfoToTheBoard) {

@@ -43,10 +43,7 @@ TEST_F(PlanningFlows, ACharactersMaterialsFromTheHubToTheBoard) {
     host.tap("AddButton");
     tapBuilding("SelectionMenu/Choices/PlanCharacter");
     ASSERT_TRUE(host.shown("CharacterSelectionMenu"));
-    EXPECT_FALSE(host.require("CharacterSelectionMenu/Actions/ConfirmCharacter").get<engine::Button>()->interactable());
-    host.tap(characterIn(ga().CharacterLayoutSelection, "Amber"));
     host.tap(characterIn(ga().CharacterLayoutSelection, "Venti"));
-    host.tap("CharacterSelectionMenu/Actions/ConfirmCharacter");
     ASSERT_TRUE(host.shown("CharacterInfoMenu"));
     EXPECT_EQ(ga().CharacterSelected, character("Venti"));
 

@@ -111,11 +111,11 @@ TEST_F(PlanningSelection, ATapFollowsTheBranchTableOfTheCurrentMenu) {
                 EXPECT_EQ(current(), menuBefore);
                 break;
             }
-            case Outcome::PickedOne:
-                ASSERT_EQ(list.size(), 1u);
-                EXPECT_EQ(list[0], entry);
+            case Outcome::PickedOne:  // its materials open at once, none picked yet
+                EXPECT_TRUE(list.empty());
                 EXPECT_EQ(entry->gameCharacter, character("Venti"));
-                EXPECT_TRUE(markShown(*card));
+                EXPECT_EQ(current(), "CharacterInfoMenu");
+                EXPECT_EQ(ga().CharacterSelected, character("Venti"));
                 break;
             case Outcome::PanelGoal:
                 EXPECT_EQ(current(), "PanelEditMenu");
@@ -168,17 +168,17 @@ TEST_F(PlanningSelection, TwoTapsOnAMaterialCardLeaveItAsBefore) {
     EXPECT_EQ(ga().SelectedObjectList.size(), 1u);
 }
 
-TEST_F(PlanningSelection, PickingCharacterBAfterALeavesOnlyBListedAndMarked) {
+TEST_F(PlanningSelection, PickingCharacterBAfterAShowsBsMaterials) {
     open(mm().CharacterSelectionMenu);
-    auto& a = characterCard("Amber");
+    auto a = entryOf(characterCard("Amber"));
+    a->ClickedOnObjet();
+    EXPECT_EQ(ga().CharacterSelected, character("Amber"));
+    open(mm().CharacterSelectionMenu);
     auto& b = characterCard("Venti");
-    entryOf(a)->ClickedOnObjet();
     entryOf(b)->ClickedOnObjet();
-    ASSERT_EQ(ga().SelectedObjectList.size(), 1u);
-    EXPECT_EQ(ga().SelectedObjectList[0], entryOf(b));
-    EXPECT_FALSE(markShown(a));
-    EXPECT_TRUE(markShown(b));
-    EXPECT_TRUE(entryOf(a)->selected);  // the flag of an unmarked pick stays
+    EXPECT_TRUE(ga().SelectedObjectList.empty());
+    EXPECT_EQ(ga().CharacterSelected, character("Venti"));
+    EXPECT_EQ(current(), "CharacterInfoMenu");
 }
 
 TEST_F(PlanningSelection, NamingTheGoalGivesOneMaterialThePortraitAndSeveralTheEditPicture) {
@@ -261,20 +261,6 @@ TEST_F(PlanningSelection, ConfirmingTheCharacterChoice) {
     config->CheckIfForCharacterToAscendSelection();
     EXPECT_EQ(current(), "CharacterInfoMenu");
     EXPECT_EQ(ga().CharacterSelected, character("Amber"));
-}
-
-TEST_F(PlanningSelection, TheConfirmButtonIsGreyedOutWhileNothingIsPicked) {
-    auto button = host.require("CharacterSelectionMenu/Actions/ConfirmCharacter").get<engine::Button>();
-    mm().LoadCharacterSelectionMenu();
-    host.wait(0.5);
-    EXPECT_FALSE(button->interactable());
-    auto entry = entryOf(characterCard("Amber"));
-    entry->ClickedOnObjet();
-    host.frame();
-    EXPECT_TRUE(button->interactable());
-    ga().SelectedObjectList.clear();
-    host.frame();
-    EXPECT_FALSE(button->interactable());
 }
 
 // A list emptied for new content starts at the top: another weapon's

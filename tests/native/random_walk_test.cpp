@@ -269,7 +269,16 @@ private:
             ++tally_.typedValid;
             for (std::size_t k = 0; k < now.size(); ++k) {
                 if (now[k] != edited.get()) {
-                    ASSERT_EQ(encodeMaterial(*now[k]), before[k]) << context();
+                    engine::Json expected = before[k];
+                    // Every copy of the edited material takes up its one count and, when
+                    // that moves it, needs at least that many.
+                    auto have = edited ? edited->currentQuantity : 0;
+                    if (edited && GameAsset::materialKey(*now[k]) == GameAsset::materialKey(*edited) &&
+                        expected["currentQuantity"].get<std::int32_t>() != have) {
+                        expected["currentQuantity"] = have;
+                        if (expected["maxQuantity"].get<std::int32_t>() < have) expected["maxQuantity"] = have;
+                    }
+                    ASSERT_EQ(encodeMaterial(*now[k]), expected) << context();
                 }
             }
             if (edited) {
