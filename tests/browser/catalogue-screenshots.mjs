@@ -1,5 +1,6 @@
-// Writes the board and the catalogue screens at two phone sizes into
-// docs/screens/. Run after building the web host:
+// Writes the board, the welcome, the add hub, the catalogues, a character's
+// and a weapon's materials, the material view and About at two phone sizes
+// into docs/screens/. Run after building the web host:
 //   node tests/browser/catalogue-screenshots.mjs
 import { byName, docsScreen, openApp, PHONES } from './helper.mjs';
 import { quiet, storedBoard, tracked } from './board-fixtures.mjs';
@@ -58,6 +59,45 @@ const screens = {
     run: async (app) => {
       await open(app, 'PickMaterials', 'MaterialMenu');
       await app.page.locator(`${byName('MaterialFilters')} ${byName('Kind')}`).selectOption({ label: 'Gems' });
+    },
+  },
+  welcome: { storage: {}, run: async (app) => app.waitShown('UpdateNotice') },
+  hub: {
+    run: async (app) => {
+      await app.tap('AddButton');
+      await app.waitShown('SelectionMenu');
+    },
+  },
+  'character-info': {
+    run: async (app) => {
+      await open(app, 'PlanCharacter', 'CharacterSelectionMenu');
+      await app.tapCard('CharacterLayoutSelection', 'Kaedehara Kazuha');
+      await app.waitShown('CharacterInfoMenu');
+      await app.tapCard('MaterialToAscendCharacterLayout', 'Marionette Core');
+    },
+  },
+  'weapon-info': {
+    run: async (app) => {
+      await open(app, 'PlanWeapon', 'WeaponSelectionMenu');
+      await app.tapCard('WeaponLayout', 'Amos\' Bow');
+      await app.waitShown('WeaponInfoMenu');
+    },
+  },
+  'material-view': {
+    storage: board,
+    run: async (app) => {
+      await app.page.locator(`${byName('VerticalLayout')} > ${byName('panel(Clone)')}`).filter({ hasText: 'Marionette Core' }).locator(byName('Open')).tap();
+      await app.waitShown('PanelEditMenu');
+      const monster = app.page.locator(`${byName('PanelEditMenu')} ${byName('MonsterSprite(Clone)')}`).first();
+      await monster.tap();
+      await app.frames(2);
+      await app.page.locator(`${byName('PanelEditMenu')} ${byName('MonsterDetail')}`).scrollIntoViewIfNeeded();
+    },
+  },
+  about: {
+    run: async (app) => {
+      await app.tap('DisclaimerButton');
+      await app.waitShown('DisclaimerMenu');
     },
   },
   'no-match': {
