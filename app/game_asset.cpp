@@ -1,6 +1,7 @@
 #include "app/game_asset.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "app/app_run.h"
 #include "app/plan_keeper.h"
@@ -245,9 +246,24 @@ bool GameAsset::loadTrackedList() {
 }
 
 void GameAsset::saveTrackedList() {
-    engine::Json list = engine::Json::array();
-    for (auto& m : savedMaterialList) list.push_back(encodeMaterial(*m));
-    AppRun::current().store().setList(kTrackedListKey, list);
+    // The text is the array's dump, made of each record's own dump.
+    std::unordered_map<const GameMaterial*, SavedText> kept;
+    kept.reserve(savedMaterialList.size());
+    std::string text = "[";
+    for (auto& m : savedMaterialList) {
+        auto it = kept.find(m.get());
+        if (it == kept.end()) {
+            auto old = savedText_.find(m.get());
+            if (old != savedText_.end() && old->second.as == *m) it = kept.emplace(m.get(), std::move(old->second)).first;
+            else it = kept.emplace(m.get(), SavedText{*m, encodeMaterial(*m).dump()}).first;
+            assert(it->second.text == encodeMaterial(*m).dump());
+        }
+        if (text.size() > 1) text += ',';
+        text += it->second.text;
+    }
+    text += ']';
+    savedText_ = std::move(kept);
+    AppRun::current().store().setListText(kTrackedListKey, text);
 }
 
 // The board's panels by material name, in board order: small, read by

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "catalogue/records.h"
@@ -126,6 +127,13 @@ private:
     void saveState();
     bool erased_ = false;
     bool changed_ = false;
+    // Each tracked copy's stored text as last saved, with the copy as it was
+    // then: a save encodes only the copies that changed since.
+    struct SavedText {
+        GameMaterial as;
+        std::string text;
+    };
+    std::unordered_map<const GameMaterial*, SavedText> savedText_;
 };
 
 // Hides its own object when it first starts.

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -261,6 +262,42 @@ void BM_ReadTrackedList(benchmark::State& state, int n) {
     dropBoard();  // the panels no longer share the tracked copies
 }
 
+// The first board panel's control at path (names of children under the panel).
+engine::ScreenObject& firstPanelPart(const std::vector<const char*>& path) {
+    for (auto& child : GameAsset::i->VerticalLayout->children()) {
+        if (!child->get<Panel>()) continue;
+        engine::ScreenObject* o = child.get();
+        for (const char* name : path) o = o ? o->findChild(name) : nullptr;
+        if (o) return *o;
+    }
+    throw std::runtime_error("no board panel");
+}
+
+// A tap on + of a board panel and the frame that shows and stores it.
+void BM_PlusTap(benchmark::State& state, int n) {
+    NativeHost& host = boardWith(n);
+    auto& plus = firstPanelPart({"Counter", "Plus"});
+    for (auto _ : state) {
+        host.tap(plus);
+        host.frame();
+    }
+    perMaterial(state, n);
+}
+
+// A tap on a board panel (the edit screen opens, one frame), then back to the
+// board (the rebuild that shows its edits, one frame).
+void BM_EditAndBack(benchmark::State& state, int n) {
+    NativeHost& host = boardWith(n);
+    for (auto _ : state) {
+        host.tap(firstPanelPart({"Open"}));
+        host.frame();
+        host.tap("PanelEditMenu/Back");
+        host.frame();
+    }
+    if (boardPanels() != std::size_t(n)) state.SkipWithError("the board lost panels");
+    perMaterial(state, n);
+}
+
 // A frame of the shown board with no input.
 void BM_IdleFrame(benchmark::State& state, int n) {
     NativeHost& host = boardWith(n);
@@ -326,6 +363,8 @@ const bool kRegistered = [] {
                                          std::string(t))
                 ->Unit(benchmark::kMicrosecond);
         add("Rebuild", BM_Rebuild, n);
+        add("PlusTap", BM_PlusTap, n);
+        add("EditAndBack", BM_EditAndBack, n);
         add("BatchOf10", BM_BatchOf10, n);
         add("Restore", BM_Restore, n);
         add("SaveTrackedList", BM_SaveTrackedList, n);

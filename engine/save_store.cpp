@@ -1,5 +1,7 @@
 #include "engine/save_store.h"
 
+#include <cassert>
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -162,6 +164,11 @@ std::optional<Json> SaveStore::getList(const std::string& key) {
 }
 
 bool SaveStore::setList(const std::string& key, const Json& list) { return write(key, "l:" + list.dump()); }
+
+bool SaveStore::setListText(const std::string& key, const std::string& arrayText) {
+    assert(arrayText.size() >= 2 && arrayText.front() == '[' && arrayText.back() == ']');
+    return write(key, "l:" + arrayText);
+}
 
 bool SaveStore::setListIfRoom(const std::string& key, const Json& list) {
     if (put(key, "l:" + list.dump())) return true;

@@ -37,6 +37,8 @@ public:
     // Lists of records, kept as a JSON array ("l:[...]"). An unreadable list is set aside.
     std::optional<Json> getList(const std::string& key);
     bool setList(const std::string& key, const Json& list);
+    // The same with the array already written as JSON text ("[...]").
+    bool setListText(const std::string& key, const std::string& arrayText);
     // For a value nothing depends on: when it does not fit, the old value is
     // removed instead (its room freed) and the player is not told.
     bool setListIfRoom(const std::string& key, const Json& list);
