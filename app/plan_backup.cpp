@@ -214,10 +214,16 @@ std::string planSize(std::size_t materials, std::size_t goals) {
     return counted(materials, "material", "materials") + ", " + counted(goals, "goal", "goals");
 }
 
-// The local calendar date of a moment, at the device's offset now.
+// The local calendar date of a moment, at the device's offset now, for running
+// text: its hyphens are non-breaking (U+2011), so that the date never wraps.
 std::string localDate(std::int64_t unixSeconds, const engine::Clock* clock) {
     std::int64_t local = unixSeconds + (clock ? std::int64_t(clock->utcOffsetMinutes()) * 60 : 0);
-    return backup::isoUtc(local).substr(0, 10);
+    std::string shown;
+    for (char c : backup::isoUtc(local).substr(0, 10)) {
+        if (c == '-') shown += "\u2011";
+        else shown += c;
+    }
+    return shown;
 }
 
 }  // namespace

@@ -69,7 +69,7 @@ test('a backup downloads, and a fresh browser restores it after asking', async (
   await inRestore(to, 'Body').waitFor();
   assert.equal(
     await inRestore(to, 'Body').textContent(),
-    'Replace your plan (1 material, 0 goals) with the backup from 2026-12-24 (2 materials, 0 goals)?',
+    'Replace your plan (1 material, 0 goals) with the backup from 2026\u201112\u201124 (2 materials, 0 goals)?',
   );
   assert.deepEqual(await to.storage(), before, 'nothing is written before the player confirms');
   await to.screenshot('/tmp/backup-confirm-390.png');

@@ -114,7 +114,7 @@ TEST(PlanBackup, RestoringABackupGivesBackTheSameStoredValuesAndBoard) {
     PlanBackup::i->offer(m.text);
     ASSERT_TRUE(host->shown("RestoreConfirm"));
     EXPECT_EQ(host->text("RestoreConfirm/Card/Body"),
-              "Replace your plan (1 material, 0 goals) with the backup from 2021-01-20 (2 materials, 1 goal)?");
+              "Replace your plan (1 material, 0 goals) with the backup from 2021\u201101\u201120 (2 materials, 1 goal)?");
     EXPECT_TRUE(host->system.notices.empty());
 
     host->tap("RestoreConfirm/Card/Actions/Confirm");
