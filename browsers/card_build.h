@@ -48,9 +48,9 @@ private:
 // One time in thirty a list is built card by card.
 bool animatedBuildDrawn(engine::World& world);
 
-// Cards made at once when a catalogue list opens (more than a phone screen
-// shows), the pause before the rest, and cards per frame after that.
-constexpr std::size_t kFirstCards = 24;
+// Cards made at once when a catalogue list opens (five rows of three, as many
+// as a phone screen shows), the pause before the rest, and cards per frame after that.
+constexpr std::size_t kFirstCards = 15;
 constexpr std::size_t kCardsPerFrame = 40;
 constexpr double kFirstPaintPause = 0.1;
 

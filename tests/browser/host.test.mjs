@@ -2,6 +2,7 @@
 // tree, idle frames, input reaching the app, storage, pause and scrolling.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import { storedBoard, tracked } from './board-fixtures.mjs';
 import { byName, openApp, pageTree } from './helper.mjs';
 
 // Both notices dismissed, so that no overlay covers the board.
@@ -51,6 +52,26 @@ test('the app starts to the board and the page mirrors its screen objects', asyn
     }
   });
   assert.ok(buttons > 0 && images > 0, 'the screens hold buttons and pictures');
+  app.assertNoErrors();
+});
+
+test('a tinted image draws its own picture in the tint; an untinted one shows it by its source alone', async (t) => {
+  const app = await openApp(t, { storage: storedBoard([tracked('VayudaTurquoiseSliver'), tracked('SilkFlower')]) });
+  await app.tap('AddButton');
+  await app.locator('PlanCharacter').tap();
+  await app.wait(0.5);
+  const images = await app.page.evaluate(() =>
+    [...document.querySelectorAll('#app img[src]')].map((el) => ({
+      name: el.getAttribute('data-name'),
+      tinted: el.hasAttribute('data-tint'),
+      pic: el.style.getPropertyValue('--pic'),
+      src: el.getAttribute('src'),
+    })),
+  );
+  const tinted = images.filter((i) => i.tinted);
+  assert.ok(tinted.length > 0 && images.length > tinted.length, 'the board and the cards hold tinted and untinted images');
+  for (const i of tinted) assert.equal(i.pic, `url("${encodeURI(i.src)}")`, `${i.name}: its mask is its picture`);
+  assert.deepEqual(images.filter((i) => !i.tinted && i.pic), [], 'no untinted image carries a picture style');
   app.assertNoErrors();
 });
 

@@ -295,9 +295,11 @@ export class Renderer {
           if (words[i + 1]) {
             el.style.setProperty('--tint', css(words[i + 2]));
             el.setAttribute('data-tint', '');
+            if (el.fpKind === Kind.Image && el.fpPic) el.style.setProperty('--pic', el.fpPic.css);
           } else {
             el.style.removeProperty('--tint');
             el.removeAttribute('data-tint');
+            if (el.fpKind === Kind.Image) el.style.removeProperty('--pic');
           }
           i += 3;
           break;
@@ -322,8 +324,13 @@ export class Renderer {
               el.alt = '';
             }
           }
-          if (p) el.style.setProperty('--pic', p.css);
-          else el.style.removeProperty('--pic');
+          // An <img> shows its picture by its source; the style reads --pic
+          // only for a picture box and a tinted image.
+          el.fpPic = p;
+          if (el.fpKind !== Kind.Image || el.hasAttribute('data-tint')) {
+            if (p) el.style.setProperty('--pic', p.css);
+            else el.style.removeProperty('--pic');
+          }
           el.fpPictureAlt = p ? p.alt : '';
           touched.add(el);
           break;
