@@ -83,9 +83,7 @@ void FindMonsterForMaterialDrop::GenerateMonsterForDrop() {
                     card->monster = monster->objectName;
                     if (card->picture) card->picture->setPicture(monster->monsterImage);
                     if (card->monsterName) card->monsterName->setText(monster->monsterName);
-                    if (card->check) card->check->setActive(false);
                 }
-                clone->setActive(true);
             }
         }
     }
@@ -115,26 +113,23 @@ std::vector<std::string> FindMonsterForMaterialDrop::otherBoardDrops(const std::
 
 void FindMonsterForMaterialDrop::toggleMonster(const std::string& monster) {
     shown_ = shown_ == monster ? std::string() : monster;
+    std::shared_ptr<MonsterCard> tapped;
     if (Layout)
         for (auto& c : Layout->children())
-            if (auto card = c->get<MonsterCard>())
-                if (card->check) card->check->setActive(!shown_.empty() && card->monster == shown_);
-    if (!detail) return;
-    detail->setActive(!shown_.empty());
-    if (shown_.empty()) return;
-    // Right after the tapped card: the page's grid opens it below that card's row.
-    if (Layout && detail->parent() == Layout.get())
-        for (auto& c : Layout->children())
-            if (auto card = c->get<MonsterCard>(); card && card->monster == shown_) {
-                int at = c->siblingIndex(), from = detail->siblingIndex();
-                detail->setSiblingIndex(from < at ? at : at + 1);
-                break;
+            if (auto card = c->get<MonsterCard>()) {
+                bool open = !shown_.empty() && card->monster == shown_;
+                if (card->check) card->check->setActive(open);
+                if (open) tapped = card;
             }
-    std::string name = shown_;
-    if (gameMaterial)
-        for (auto& d : gameMaterial->droppedByMonster)
-            if (d && d->objectName == shown_) name = d->monsterName;
-    if (detailTitle) detailTitle->setText(name);
+    if (!detail) return;
+    detail->setActive(tapped != nullptr);
+    if (!tapped) return;
+    // Right after the tapped card: the page's grid opens it below that card's row.
+    if (detail->parent() == Layout.get()) {
+        int at = tapped->object()->siblingIndex(), from = detail->siblingIndex();
+        detail->setSiblingIndex(from < at ? at : at + 1);
+    }
+    if (detailTitle && tapped->monsterName) detailTitle->setText(tapped->monsterName->text());
     auto others = otherBoardDrops(shown_, gameMaterial ? gameMaterial->objectName : std::string());
     std::string text;
     if (others.empty()) {
