@@ -101,11 +101,39 @@ std::string encodeGoals(const std::vector<Goal>& goals) {
     return Json{{"format", kStoreFormat}, {"goals", std::move(list)}}.dump();
 }
 
-std::string encodeInventory(const std::map<std::string, std::int64_t>& have) {
+namespace {
+std::string dumpInventory(const std::map<std::string, std::int64_t>& have) {
     Json counts = Json::object();
     for (auto& [k, v] : have)
         if (v > 0) counts[k] = v;
     return Json{{"format", kStoreFormat}, {"have", std::move(counts)}}.dump();
+}
+
+// Printable ASCII that JSON writes as it is.
+bool plainKey(const std::string& key) {
+    return std::all_of(key.begin(), key.end(), [](char c) { return c >= 0x20 && c < 0x7f && c != '"' && c != '\\'; });
+}
+}  // namespace
+
+// Stored at each change of a count (a + on the board), so written straight
+// out: the same text as the JSON library's dump, which still writes any key
+// that needs escaping or is not ASCII.
+std::string encodeInventory(const std::map<std::string, std::int64_t>& have) {
+    std::string out = "{\"format\":" + std::to_string(kStoreFormat) + ",\"have\":{";
+    out.reserve(out.size() + have.size() * 24);
+    bool first = true;
+    for (auto& [k, v] : have) {
+        if (v <= 0) continue;
+        if (!plainKey(k)) return dumpInventory(have);
+        if (!first) out += ',';
+        first = false;
+        out += '"';
+        out += k;
+        out += "\":";
+        out += std::to_string(v);
+    }
+    out += "}}";
+    return out;
 }
 
 Read<std::vector<Goal>> decodeGoals(const std::string& text, const PlanData& data) {

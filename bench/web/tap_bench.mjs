@@ -49,7 +49,8 @@ const ARM = {
   board: ({ panels, n }) =>
     window.__input.arm(() => {
       const menus = ['PanelEditMenu', 'SelectionMenu'].map((m) => document.querySelector(`[data-name="${m}"]`));
-      return menus.every((m) => !m.checkVisibility()) && document.querySelector('[data-name="DefaultMenu"]').checkVisibility() &&
+      const board = document.querySelector('[data-name="DefaultMenu"]');
+      return menus.every((m) => !m.checkVisibility()) && board.checkVisibility() && !board.hidden &&
         document.querySelectorAll(panels).length === n;
     }),
 };

@@ -51,6 +51,11 @@ export function byName(name) {
   return `[data-name="${name.replace(/["\\]/g, '\\$&')}"]`;
 }
 
+// The element is visible and neither it nor an ancestor is marked hidden.
+async function isShown(target) {
+  return (await target.isVisible()) && (await target.evaluateAll((els) => els.length > 0 && !els[0].closest('[hidden]')));
+}
+
 export class App {
   constructor(context, page, url, hasTouch = true) {
     this.context = context;
@@ -138,8 +143,10 @@ export class App {
     return (await this.locator(name, index).textContent()) ?? '';
   }
 
+  // Shown as the browser draws it, and not marked hidden: the board stays
+  // laid out (its content skipped) while another screen covers it.
   async shown(name, { index } = {}) {
-    return this.locator(name, index).isVisible();
+    return isShown(this.locator(name, index));
   }
 
   async count(name) {
@@ -148,10 +155,12 @@ export class App {
 
   // Waits until the object's element is shown (or hidden, with shown: false).
   async waitShown(name, { shown = true, timeout = 5000 } = {}) {
-    await this.page
-      .locator(byName(name))
-      .first()
-      .waitFor({ state: shown ? 'visible' : 'hidden', timeout });
+    const target = this.page.locator(byName(name)).first();
+    const until = Date.now() + timeout;
+    while ((await isShown(target)) !== shown) {
+      if (Date.now() > until) throw new Error(`${name} is still ${shown ? 'hidden' : 'shown'} after ${timeout} ms`);
+      await this.page.waitForTimeout(16);
+    }
   }
 
   // The back key: Escape pressed and released.

@@ -6,6 +6,8 @@
 #include <map>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "app/plan_facts.h"
 #include "catalogue/catalogue.h"
 #include "planner/plan.h"
@@ -325,6 +327,26 @@ TEST(PlannerToday, ListsWhatCanBeFarmedTodayForTheGoals) {
     plan.setHave(common, 24);
     plan.setHave(jade, 2);
     EXPECT_EQ(sorted(names(1)), sorted({tier("gem:Pyro", 1), tier("gem:Pyro", 2)})) << "finished items are left out";
+}
+
+// The inventory is written without the JSON library; its text is the library's.
+TEST(PlannerStore, TheInventoryIsWrittenAsTheJsonLibraryWritesIt) {
+    using Have = std::map<std::string, std::int64_t>;
+    const Have cases[] = {
+        {},
+        {{"JuvenileJade", 30}},
+        {{"A", 0}, {"B", -4}, {"C", 9007199254740993}, {"D", 1}},
+        {{"Has \"quotes\" and \\", 2}, {"Plain", 3}},
+        {{"Tab\there", 1}, {"Ctrl\x01", 2}},
+        {{"Caf\xc3\xa9", 5}, {"Zed", 6}},
+    };
+    for (auto& have : cases) {
+        nlohmann::json counts = nlohmann::json::object();
+        for (auto& [k, v] : have)
+            if (v > 0) counts[k] = v;
+        const std::string expected = nlohmann::json{{"format", planner::kStoreFormat}, {"have", counts}}.dump();
+        EXPECT_EQ(planner::encodeInventory(have), expected);
+    }
 }
 
 TEST(PlannerStore, GoalsAndTheInventoryReadBackAndBadRecordsAreLeftOut) {

@@ -230,11 +230,15 @@ async function boot() {
   }
 
   // ---- input ----
+  // The object an input is for: the nearest element with a handle, unless
+  // something on the way is hidden (the board kept laid out under another screen).
   function handleOf(target) {
+    let found = null;
     for (let el = target; el && el !== root; el = el.parentElement) {
-      if (el.fpH !== undefined) return el;
+      if (el.hidden) return null;
+      if (found === null && el.fpH !== undefined) found = el;
     }
-    return null;
+    return found;
   }
   root.addEventListener('click', (e) => {
     const el = handleOf(e.target);

@@ -73,12 +73,32 @@ function create(kind, flags) {
   if (kind === Kind.Scroll) base = 'fp-scroll';
   else if (kind === Kind.Slider) base = 'fp-slider';
   else if (kind === Kind.ImageBox) base = 'fp-picture';
-  if (flags & FlagItem) base = base ? base + ' fp-item' : 'fp-item';
+  if (flags & FlagItem) {
+    base = base ? base + ' fp-item' : 'fp-item';
+    el.fpItem = true;
+  }
   el.fpKind = kind;
   el.fpBase = base;
   el.fpText = null;
   if (base) el.className = base;
   return el;
+}
+
+// List items (.fp-item) are drawn by the browser only near the view
+// (content-visibility: auto). A picture inside one gets its source once the
+// item is drawn, not before: with lazy loading alone, the browser would watch
+// each waiting picture of a long list (17 per board panel) on every frame.
+// Browsers that do not report when an item is drawn load them lazily.
+const pictureWaitsForItem = typeof ContentVisibilityAutoStateChangeEvent === 'function';
+
+// The list item an element is drawn in, or null.
+function itemOf(el, root) {
+  for (let a = el.parentElement; a && a !== root; a = a.parentElement) if (a.fpItem) return a;
+  return null;
+}
+
+function showSource(img) {
+  if (img.fpSrc && img.getAttribute('src') !== img.fpSrc) img.src = img.fpSrc;
 }
 
 // Puts exactly `want` (elements) as the element children of parent, in order.
@@ -210,6 +230,17 @@ export class Renderer {
     this.root = root;
     this.runs = 0;  // streams that started afresh (one per run of the app)
     this.reset();
+    if (pictureWaitsForItem)
+      root.addEventListener(
+        'contentvisibilityautostatechange',
+        (e) => {
+          const item = e.target;
+          if (!item.fpItem) return;
+          item.fpDrawn = !e.skipped;
+          if (item.fpDrawn) for (const img of item.getElementsByTagName('img')) showSource(img);
+        },
+        true,
+      );
   }
 
   reset() {
@@ -235,6 +266,7 @@ export class Renderer {
     };
     const scrolls = [];
     const touched = new Set();  // elements whose name, text, picture or children changed
+    const pictured = [];  // images given a picture
     while (i < n) {
       const op = words[i++];
       switch (op) {
@@ -316,13 +348,10 @@ export class Renderer {
           const p = this.pictures[words[i + 1]] || null;
           i += 2;
           if (el.fpKind === Kind.Image) {
-            if (p) {
-              el.src = p.url;
-              el.alt = p.alt;
-            } else {
-              el.removeAttribute('src');
-              el.alt = '';
-            }
+            el.fpSrc = p ? p.url : null;
+            el.alt = p ? p.alt : '';
+            if (p) pictured.push(el);
+            else el.removeAttribute('src');
           }
           // An <img> shows its picture by its source; the style reads --pic
           // only for a picture box and a tinted image.
@@ -447,6 +476,11 @@ export class Renderer {
           throw new Error(`unknown render command ${op} at word ${i - 1}`);
       }
     }
+    // The elements are in place: an image shows its picture unless its list item waits to be drawn.
+    for (const img of pictured) {
+      const item = pictureWaitsForItem ? itemOf(img, this.root) : null;
+      if (!item || item.fpDrawn) showSource(img);
+    }
     // Accessible names and pressed states of the controls whose content changed.
     const controls = new Set();
     for (const el of touched) {
@@ -486,6 +520,8 @@ export class Renderer {
     for (const h of this.measured) {
       const el = this.els[h];
       if (!el || !el.isConnected) continue;
+      // Not shown (also inside the board kept laid out under another screen): nothing to measure.
+      if (el.closest('[hidden]')) continue;
       const parent = el.parentElement;
       if (!parent || el.getClientRects().length === 0) continue;
       const r = el.getBoundingClientRect();

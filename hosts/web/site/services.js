@@ -19,7 +19,7 @@ function mulberry32(seed) {
 // surrogate pair) comes back unchanged when C++ writes it again; a value kept
 // aside as unreadable is copied exactly.
 const utf8 = new TextEncoder();
-const strictUtf8 = new TextDecoder('utf-8', { fatal: true });
+const strictUtf8 = new TextDecoder('utf-8', { fatal: true, ignoreBOM: true });
 
 export function storedBytes(s) {
   if (s.isWellFormed()) return utf8.encode(s);
@@ -36,30 +36,40 @@ export function storedBytes(s) {
 }
 
 export function storedString(bytes) {
+  return storedText(bytes).text;
+}
+
+// The same, and whether the text gives exactly these bytes again (valid UTF-8;
+// otherwise some bytes may have been replaced).
+function storedText(bytes) {
   try {
-    return strictUtf8.decode(bytes);
+    return { text: strictUtf8.decode(bytes), exact: true };
   } catch {
-    // Lone surrogates (from storedBytes) decode to themselves; other bad bytes to U+FFFD.
-    let s = '';
-    for (let i = 0; i < bytes.length; ) {
-      const b = bytes[i];
-      const n = b < 0x80 ? 0 : b >= 0xc2 && b < 0xe0 ? 1 : b >= 0xe0 && b < 0xf0 ? 2 : b >= 0xf0 && b < 0xf5 ? 3 : -1;
-      let c = n <= 0 ? b : b & (0x7f >> (n + 1));
-      let ok = n >= 0 && i + n < bytes.length;
-      for (let k = 1; ok && k <= n; k++) {
-        ok = (bytes[i + k] & 0xc0) === 0x80;
-        c = (c << 6) | (bytes[i + k] & 63);
-      }
-      if (ok && c >= [0, 0x80, 0x800, 0x10000][n] && c <= 0x10ffff) {
-        s += String.fromCodePoint(c);
-        i += n + 1;
-      } else {
-        s += '\ufffd';
-        i += 1;
-      }
-    }
-    return s;
+    return { text: lenientText(bytes), exact: false };
   }
+}
+
+// Lone surrogates (from storedBytes) decode to themselves; other bad bytes to U+FFFD.
+function lenientText(bytes) {
+  let s = '';
+  for (let i = 0; i < bytes.length; ) {
+    const b = bytes[i];
+    const n = b < 0x80 ? 0 : b >= 0xc2 && b < 0xe0 ? 1 : b >= 0xe0 && b < 0xf0 ? 2 : b >= 0xf0 && b < 0xf5 ? 3 : -1;
+    let c = n <= 0 ? b : b & (0x7f >> (n + 1));
+    let ok = n >= 0 && i + n < bytes.length;
+    for (let k = 1; ok && k <= n; k++) {
+      ok = (bytes[i + k] & 0xc0) === 0x80;
+      c = (c << 6) | (bytes[i + k] & 63);
+    }
+    if (ok && c >= [0, 0x80, 0x800, 0x10000][n] && c <= 0x10ffff) {
+      s += String.fromCodePoint(c);
+      i += n + 1;
+    } else {
+      s += '\ufffd';
+      i += 1;
+    }
+  }
+  return s;
 }
 
 // Hands bytes to the browser as a download named name.
@@ -170,6 +180,11 @@ export function createServices({ record, root, toastLayer }) {
   const collation = () => (collator ??= new Intl.Collator());
   const sounds = new Sounds(record);
   let module = null;
+  // The text last read or written under each key, with its bytes. The save
+  // store reads a key before each write of it (another open copy may have
+  // written it since), and the tracked list is large: an unchanged value is
+  // not encoded again.
+  const known = new Map();
   // 'locked' until the first user gesture, then the audio context's state.
   record.audioState = () => (sounds.unlocked && sounds.ctx ? sounds.ctx.state : 'locked');
 
@@ -192,11 +207,22 @@ export function createServices({ record, root, toastLayer }) {
       } catch {
         // Storage switched off: nothing stored.
       }
-      return value === null ? null : storedBytes(value);
+      if (value === null) {
+        known.delete(key);
+        return null;
+      }
+      const last = known.get(key);
+      if (last && last.text === value) return last.bytes;
+      const bytes = storedBytes(value);
+      known.set(key, { text: value, bytes });
+      return bytes;
     },
     storeWrite(key, bytes) {
+      known.delete(key);
       try {
-        localStorage.setItem(key, storedString(bytes));
+        const { text, exact } = storedText(bytes);
+        localStorage.setItem(key, text);
+        if (exact) known.set(key, { text, bytes: bytes.slice() });
         return true;
       } catch (e) {
         // QuotaExceededError (or storage switched off): the save store tells the player.
@@ -205,6 +231,7 @@ export function createServices({ record, root, toastLayer }) {
       }
     },
     storeRemove(key) {
+      known.delete(key);
       try {
         localStorage.removeItem(key);
       } catch {
@@ -212,6 +239,7 @@ export function createServices({ record, root, toastLayer }) {
       }
     },
     storeClear() {
+      known.clear();
       try {
         localStorage.clear();
       } catch {
