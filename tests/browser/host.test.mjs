@@ -2,7 +2,7 @@
 // tree, idle frames, input reaching the app, storage, pause and scrolling.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { storedBoard, tracked } from './board-fixtures.mjs';
+import { catalogue, storedBoard, tracked } from './board-fixtures.mjs';
 import { byName, openApp, pageTree } from './helper.mjs';
 
 // Both notices dismissed, so that no overlay covers the board.
@@ -100,6 +100,43 @@ test('a frame in which nothing changes writes nothing to the page', async (t) =>
       }),
   );
   assert.deepEqual(result, { mutations: 0, writes: 0 });
+  app.assertNoErrors();
+});
+
+test('a long board: pictures wait until their panel is drawn; under another screen it is neither seen nor reached', async (t) => {
+  const names = catalogue.materials.slice(0, 40).map((m) => m.objectName);
+  const app = await openApp(t, { storage: storedBoard(names.map((n) => tracked(n))) });
+  const panels = app.page.locator(`${byName('VerticalLayout')} > ${byName('panel(Clone)')}`);
+  await app.page.waitForFunction((n) => document.querySelectorAll('[data-name="VerticalLayout"] > [data-name="panel(Clone)"]').length === n, names.length);
+  await app.frames(3);
+  const pictures = (panel) =>
+    panel.evaluate((p) => [...p.querySelectorAll('img')].filter((i) => i.alt).map((i) => ({ src: i.getAttribute('src'), loaded: i.complete && i.naturalWidth > 0 })));
+  const first = await pictures(panels.first());
+  assert.ok(first.length > 0 && first.every((p) => p.src), 'a panel on screen has its pictures');
+  assert.ok(first.some((p) => p.loaded), 'and they load');
+  const last = panels.last();
+  assert.ok((await pictures(last)).every((p) => p.src === null), 'a panel far below has no picture source yet');
+  await last.scrollIntoViewIfNeeded();
+  await app.page.waitForFunction(
+    () => [...document.querySelectorAll('[data-name="VerticalLayout"] > [data-name="panel(Clone)"]')].at(-1).querySelectorAll('img[alt]:not([alt=""]):not([src])').length === 0,
+    null,
+    { timeout: 5000 },
+  );
+  assert.ok((await pictures(last)).every((p) => p.src), 'scrolled to, it gets them');
+
+  await last.locator(byName('Open')).tap();
+  await app.waitShown('PanelEditMenu');
+  assert.equal(await app.shown('DefaultMenu'), false, 'the board is not shown under the edit screen');
+  const hit = await app.page.evaluate(() => document.elementFromPoint(innerWidth / 2, innerHeight / 2).closest('[data-name="DefaultMenu"]') !== null);
+  assert.equal(hit, false, 'a finger on the screen does not reach the board');
+  for (let k = 0; k < 40; k++) {
+    await app.page.keyboard.press('Tab');
+    const inBoard = await app.page.evaluate(() => document.activeElement?.closest('[data-name="DefaultMenu"]') !== null);
+    assert.equal(inBoard, false, `Tab ${k + 1} stays off the board`);
+  }
+  await app.tap('Back');
+  await app.waitShown('DefaultMenu');
+  assert.ok(await panels.first().locator(byName('Plus')).isVisible(), 'back on the board, its panels shown');
   app.assertNoErrors();
 });
 
