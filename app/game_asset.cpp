@@ -266,6 +266,12 @@ void GameAsset::saveTrackedList() {
     AppRun::current().store().setListText(kTrackedListKey, text);
 }
 
+void GameAsset::keepStoredText(const GameMaterial& copy) {
+    auto it = savedText_.find(&copy);
+    if (it != savedText_.end() && it->second.as == copy) return;
+    savedText_.insert_or_assign(&copy, SavedText{copy, encodeMaterial(copy).dump()});
+}
+
 // The board's panels by material name, in board order: small, read by
 // nothing, and never in the way of the tracked list.
 void GameAsset::savePanelNames() {

@@ -106,6 +106,10 @@ public:
 
     // The tracked list in the save store ("materialListSave").
     void saveTrackedList();
+    // Makes a tracked copy's stored text ahead of the next save (the restore
+    // does it as it builds each panel), so that the first save after a start
+    // encodes only what changed.
+    void keepStoredText(const GameMaterial& copy);
     // The board's panels by name under "panelListSave" (only if there is room).
     void savePanelNames();
     // Reads "materialListSave" into savedMaterialList; false when the key is absent.

@@ -284,6 +284,24 @@ void BM_PlusTap(benchmark::State& state, int n) {
     perMaterial(state, n);
 }
 
+// The first + tap after a start, once the board is restored, and its frame.
+void BM_FirstPlusTap(benchmark::State& state, int n) {
+    NativeHost& host = boardWith(n);
+    for (auto _ : state) {
+        state.PauseTiming();
+        host.close();
+        host.launch();
+        while (PanelConstructor::i->restoring()) host.frame();
+        host.frame();
+        auto& plus = firstPanelPart({"Counter", "Plus"});
+        state.ResumeTiming();
+        host.tap(plus);
+        host.frame();
+    }
+    perMaterial(state, n);
+    dropBoard();  // its run counter moved on
+}
+
 // A tap on a board panel (the edit screen opens, one frame), then back to the
 // board (the rebuild that shows its edits, one frame).
 void BM_EditAndBack(benchmark::State& state, int n) {
@@ -369,6 +387,10 @@ const bool kRegistered = [] {
         add("Restore", BM_Restore, n);
         add("SaveTrackedList", BM_SaveTrackedList, n);
         add("ReadTrackedList", BM_ReadTrackedList, n);
+        // A launch per iteration, outside the timing: a few are enough.
+        benchmark::RegisterBenchmark(("FirstPlusTap/" + std::to_string(n)).c_str(), BM_FirstPlusTap, n)
+            ->Unit(benchmark::kMicrosecond)
+            ->Iterations(n >= 10000 ? 5 : 20);
         add("StartUp", BM_StartUp, n);
     }
     return true;

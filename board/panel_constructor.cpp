@@ -282,6 +282,7 @@ void PanelConstructor::restoreSome(std::size_t count) {
             gameMaterial = restoreQueue_.back();
             restoreQueue_.pop_back();
             CreatePanelBySavedMaterial();
+            if (gameMaterial) ga->keepStoredText(*gameMaterial);
         }
     }
     arrangeTracked(*ga);
