@@ -254,8 +254,8 @@ void GameAsset::saveTrackedList() {
         auto it = kept.find(m.get());
         if (it == kept.end()) {
             auto old = savedText_.find(m.get());
-            if (old != savedText_.end() && old->second.as == *m) it = kept.emplace(m.get(), std::move(old->second)).first;
-            else it = kept.emplace(m.get(), SavedText{*m, encodeMaterial(*m).dump()}).first;
+            if (old != savedText_.end() && *old->second.as == *m) it = kept.emplace(m.get(), std::move(old->second)).first;
+            else it = kept.emplace(m.get(), SavedText{std::make_shared<const GameMaterial>(*m), encodeMaterial(*m).dump()}).first;
             assert(it->second.text == encodeMaterial(*m).dump());
         }
         if (text.size() > 1) text += ',';
@@ -266,10 +266,11 @@ void GameAsset::saveTrackedList() {
     AppRun::current().store().setListText(kTrackedListKey, text);
 }
 
-void GameAsset::keepStoredText(const GameMaterial& copy) {
+void GameAsset::keepStoredText(const GameMaterial& copy, std::shared_ptr<const GameMaterial> as) {
     auto it = savedText_.find(&copy);
-    if (it != savedText_.end() && it->second.as == copy) return;
-    savedText_.insert_or_assign(&copy, SavedText{copy, encodeMaterial(copy).dump()});
+    if (it != savedText_.end() && *it->second.as == copy) return;
+    if (!as || !(*as == copy)) as = std::make_shared<const GameMaterial>(copy);
+    savedText_.insert_or_assign(&copy, SavedText{std::move(as), encodeMaterial(copy).dump()});
 }
 
 // The board's panels by material name, in board order: small, read by

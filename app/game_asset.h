@@ -108,8 +108,9 @@ public:
     void saveTrackedList();
     // Makes a tracked copy's stored text ahead of the next save (the restore
     // does it as it builds each panel), so that the first save after a start
-    // encodes only what changed.
-    void keepStoredText(const GameMaterial& copy);
+    // encodes only what changed. as: a snapshot equal to the copy to share
+    // (the panel's own), or null.
+    void keepStoredText(const GameMaterial& copy, std::shared_ptr<const GameMaterial> as = nullptr);
     // The board's panels by name under "panelListSave" (only if there is room).
     void savePanelNames();
     // Reads "materialListSave" into savedMaterialList; false when the key is absent.
@@ -132,9 +133,10 @@ private:
     bool erased_ = false;
     bool changed_ = false;
     // Each tracked copy's stored text as last saved, with the copy as it was
-    // then: a save encodes only the copies that changed since.
+    // then (a snapshot, shared with the panel built from it where it can be):
+    // a save encodes only the copies that changed since.
     struct SavedText {
-        GameMaterial as;
+        std::shared_ptr<const GameMaterial> as;
         std::string text;
     };
     std::unordered_map<const GameMaterial*, SavedText> savedText_;

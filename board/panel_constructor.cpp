@@ -105,9 +105,10 @@ private:
     std::vector<Placement> batch_;
 };
 
-void build(PanelConstructor& pc, const std::shared_ptr<GameMaterial>& M, Variation variation) {
+// Returns the board panel it made (null when it made none).
+std::shared_ptr<Panel> build(PanelConstructor& pc, const std::shared_ptr<GameMaterial>& M, Variation variation) {
     GameAsset* ga = GameAsset::i;
-    if (!ga || !pc.gameMaterial || !M || !pc.panel) return;
+    if (!ga || !pc.gameMaterial || !M || !pc.panel) return nullptr;
     engine::World& world = pc.world();
     const GameMaterial& G = *pc.gameMaterial;
     engine::ScreenObject* board = ga->VerticalLayout.get();
@@ -148,6 +149,7 @@ void build(PanelConstructor& pc, const std::shared_ptr<GameMaterial>& M, Variati
         }
     }
     pc.CheckActiveScrollDay();
+    return panel;
 }
 }  // namespace
 
@@ -281,8 +283,8 @@ void PanelConstructor::restoreSome(std::size_t count) {
         for (; count > 0 && !restoreQueue_.empty(); --count) {
             gameMaterial = restoreQueue_.back();
             restoreQueue_.pop_back();
-            CreatePanelBySavedMaterial();
-            if (gameMaterial) ga->keepStoredText(*gameMaterial);
+            auto panel = build(*this, gameMaterial, Variation::Saved);
+            if (panel && gameMaterial) ga->keepStoredText(*gameMaterial, panel->builtAs);
         }
     }
     arrangeTracked(*ga);
