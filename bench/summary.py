@@ -30,7 +30,7 @@ def main(path):
         name = b.get("run_name", b["name"])
         scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1}[b.get("time_unit", "ns")]
         t = b["cpu_time"] * scale
-        m = re.fullmatch(r"(.+)/(\d+)", name)
+        m = re.fullmatch(r"(.+)/(\d+)(?:/iterations:\d+)?", name)
         if m and int(m.group(2)) in SIZES and "per_material" in b:
             rows.setdefault(m.group(1), {})[int(m.group(2))] = (t, b["per_material"], b)
         else:
