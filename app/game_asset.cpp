@@ -269,7 +269,7 @@ void GameAsset::saveTrackedList() {
 void GameAsset::keepStoredText(const GameMaterial& copy, std::shared_ptr<const GameMaterial> as) {
     auto it = savedText_.find(&copy);
     if (it != savedText_.end() && *it->second.as == copy) return;
-    if (!as || !(*as == copy)) as = std::make_shared<const GameMaterial>(copy);
+    assert(as && *as == copy);
     savedText_.insert_or_assign(&copy, SavedText{std::move(as), encodeMaterial(copy).dump()});
 }
 

@@ -108,9 +108,9 @@ public:
     void saveTrackedList();
     // Makes a tracked copy's stored text ahead of the next save (the restore
     // does it as it builds each panel), so that the first save after a start
-    // encodes only what changed. as: a snapshot equal to the copy to share
-    // (the panel's own), or null.
-    void keepStoredText(const GameMaterial& copy, std::shared_ptr<const GameMaterial> as = nullptr);
+    // encodes only what changed. as: a snapshot equal to the copy (the
+    // panel's own), kept with the text instead of a copy of its own.
+    void keepStoredText(const GameMaterial& copy, std::shared_ptr<const GameMaterial> as);
     // The board's panels by name under "panelListSave" (only if there is room).
     void savePanelNames();
     // Reads "materialListSave" into savedMaterialList; false when the key is absent.

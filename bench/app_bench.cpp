@@ -108,6 +108,12 @@ Board g_board;
 
 void dropBoard();
 
+// A launch, then the frames that restore the whole board (it is built over several).
+void launchWholeBoard(NativeHost& host) {
+    host.launch();
+    while (PanelConstructor::i->restoring()) host.frame();
+}
+
 NativeHost& boardWith(int n) {
     if (g_board.host && g_board.size == n) return *g_board.host;
     g_board.host.reset();
@@ -122,8 +128,7 @@ NativeHost& boardWith(int n) {
     g_board.stored = trackedList(host->app().catalogue(), n);
     host->close();
     engine::SaveStore(host->store, nullptr, nullptr).setList(GameAsset::kTrackedListKey, g_board.stored);
-    host->launch();
-    while (PanelConstructor::i->restoring()) host->frame();  // the board is built over several frames
+    launchWholeBoard(*host);
     host->frames(2);
     g_board.heapMB = heapMegabytes() - before;
     g_board.size = n;
@@ -166,8 +171,7 @@ void BM_StartUp(benchmark::State& state, int n) {
         state.PauseTiming();
         host.close();
         state.ResumeTiming();
-        host.launch();
-        while (PanelConstructor::i->restoring()) host.frame();  // to the whole board
+        launchWholeBoard(host);
     }
     if (boardPanels() != std::size_t(n)) state.SkipWithError("the board was not restored");
     state.counters["heap_MB"] = g_board.heapMB;
@@ -290,8 +294,7 @@ void BM_FirstPlusTap(benchmark::State& state, int n) {
     for (auto _ : state) {
         state.PauseTiming();
         host.close();
-        host.launch();
-        while (PanelConstructor::i->restoring()) host.frame();
+        launchWholeBoard(host);
         host.frame();
         auto& plus = firstPanelPart({"Counter", "Plus"});
         state.ResumeTiming();

@@ -284,7 +284,7 @@ void PanelConstructor::restoreSome(std::size_t count) {
             gameMaterial = restoreQueue_.back();
             restoreQueue_.pop_back();
             auto panel = build(*this, gameMaterial, Variation::Saved);
-            if (panel && gameMaterial) ga->keepStoredText(*gameMaterial, panel->builtAs);
+            if (panel) ga->keepStoredText(*gameMaterial, panel->builtAs);
         }
     }
     arrangeTracked(*ga);
