@@ -295,9 +295,12 @@ void GameAsset::shareCount(const GameMaterial& changed) {
 }
 
 void GameAsset::update() {
-    if (!changed_) return;
-    changed_ = false;
-    saveTrackedList();
+    if (!changed_ || world().pending(saveTask_)) return;
+    saveTask_ = world().after(*this, 0, engine::TimeBase::Frame, [this] {
+        if (!changed_) return;  // saved meanwhile, on a pause
+        changed_ = false;
+        saveTrackedList();
+    });
 }
 
 void GameAsset::CheckNumberPanelCreated() {
@@ -316,6 +319,7 @@ void GameAsset::countRestoredBatch() {
 }
 
 void GameAsset::saveState() {
+    changed_ = false;
     auto& store = AppRun::current().store();
     store.setInt(kTimesOpenedKey, nbTimeOpened);
     store.setInt(kBatchesKey, nbPanelCreated);

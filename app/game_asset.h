@@ -83,8 +83,9 @@ public:
 
     void update() override;
 
-    // A tracked material changed (a count, its goal): the list is saved at the
-    // end of this frame's update, so that a tab killed right after a tap keeps it.
+    // A tracked material changed (a count, its goal): the list is saved in the
+    // frame after the one that shows the change, so the write does not hold
+    // that frame; a page hidden or closed before then saves as it goes.
     // A changed count is the material's one inventory count: every copy of the
     // same material shows it (need follows have) and the plan keeps it.
     void markChanged() { changed_ = true; }
@@ -132,6 +133,7 @@ private:
     void saveState();
     bool erased_ = false;
     bool changed_ = false;
+    engine::TaskId saveTask_ = 0;
     // Each tracked copy's stored text as last saved, with the copy as it was
     // then (a snapshot, shared with the panel built from it where it can be):
     // a save encodes only the copies that changed since.

@@ -92,7 +92,10 @@ void PlanKeeper::store() {
     }
 }
 
-void PlanKeeper::update() { store(); }
+void PlanKeeper::update() {
+    if ((goalsChanged_ || inventoryChanged_) && !world().pending(storeTask_))
+        storeTask_ = world().after(*this, 0, engine::TimeBase::Frame, [this] { store(); });
+}
 void PlanKeeper::onPause(bool pauseStatus) {
     if (pauseStatus) store();
 }

@@ -1,6 +1,7 @@
 // Keeps the player's plan (goals and inventory) across runs and is the one
 // way the screens change it: each command goes to the plan, the change is
-// told to the listeners, and what changed is stored at the end of the frame.
+// told to the listeners, and what changed is stored in the frame after the one
+// that shows it (at once when the page is hidden or closed).
 // At start it reads the stored plan, keeping aside whatever it cannot use;
 // on the first start after goals came, a board tracked before them gives the
 // inventory its counts.
@@ -53,5 +54,6 @@ private:
     bool read_ = false;
     bool goalsChanged_ = false;
     bool inventoryChanged_ = false;
+    engine::TaskId storeTask_ = 0;
     std::vector<std::pair<const engine::Component*, Listener>> listeners_;
 };

@@ -69,27 +69,40 @@ function afterTaps(m) {
 }
 
 // In every page of the test: fpTapNext taps plus on the next panel of the
-// rotation, and each save point (the app's next frame, the page hidden, the
-// page left) notes the taps made so far; both in sessionStorage and in the
-// same task as the tap or the save, so the counts survive a reload exactly.
+// rotation, and each save point (the frame after the one that showed a tap,
+// the page hidden, the page left) notes the taps made so far; both in
+// sessionStorage and in the same task as the tap or the save, so the counts
+// survive a reload exactly.
 // While 'fp-killed' is set, leaving runs none of the app's handlers (the page
 // turning hidden as it unloads, pagehide): a killed tab, no save on leaving.
 const tapHooks = () => {
   const taps = () => sessionStorage.getItem('fp-taps') || '0';
-  // The app's frame (its callback is named tick) stores every tap this page made before it.
-  let tappedHere = false;
+  // The app's frames (its callback is named tick): a frame that finds taps
+  // not yet saved has the next frame store every tap made before that one.
+  let unsaved = false;
+  let due = false;
+  const saved = (count) => {
+    unsaved = false;
+    sessionStorage.setItem('fp-saved', count);
+  };
   const raf = window.requestAnimationFrame.bind(window);
   window.requestAnimationFrame = (callback) =>
     raf((now) => {
       const before = taps();
       callback(now);
-      if (callback.name === 'tick' && tappedHere) sessionStorage.setItem('fp-saved', before);
+      if (callback.name !== 'tick') return;
+      if (due) {
+        due = false;
+        if (unsaved) saved(before);
+      } else if (unsaved) {
+        due = true;
+      }
     });
   let ownEvent = false;
   const onLeaving = (e) => {
     if (ownEvent) return;
     if (sessionStorage.getItem('fp-killed')) e.stopImmediatePropagation();
-    else if (e.type === 'pagehide' || document.hidden) sessionStorage.setItem('fp-saved', taps());
+    else if (e.type === 'pagehide' || document.hidden) saved(taps());
   };
   window.addEventListener('pagehide', onLeaving, { capture: true });
   document.addEventListener('visibilitychange', onLeaving, { capture: true });
@@ -99,7 +112,7 @@ const tapHooks = () => {
       (p) => p.querySelector('[data-name="MaterialName"]').textContent === names[done % names.length],
     );
     panel.querySelector('[data-name="Plus"]').click();
-    tappedHere = true;
+    unsaved = true;
     sessionStorage.setItem('fp-taps', String(done + 1));
   };
   window.fpSetHidden = (hidden) => {
@@ -107,7 +120,7 @@ const tapHooks = () => {
     ownEvent = true;
     document.dispatchEvent(new Event('visibilitychange'));
     ownEvent = false;
-    if (hidden) sessionStorage.setItem('fp-saved', taps());
+    if (hidden) saved(taps());
   };
 };
 
@@ -189,7 +202,7 @@ test('reloads and kills while the app saves leave the list last saved, never an 
     const made = await sessionCount(app.page, 'fp-taps');
     assert.equal(m, await sessionCount(app.page, 'fp-saved'), `${label}: the list of the last save point`);
     if (kind === 'killed') {
-      // Plus taps are saved by the app's next frame; a killed page loses only those made after its last frame.
+      // Plus taps are saved by the frame after the one that shows them; a killed page loses only those not saved yet.
       figures.lostToKills += made - m;
       await app.page.evaluate((m) => sessionStorage.setItem('fp-taps', String(m)), m);
     } else {

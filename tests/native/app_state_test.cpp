@@ -219,30 +219,47 @@ TEST(AppState, UnreadableStoredListIsKeptAsideAndTheAppStarts) {
 }
 
 // A phone may kill a tab with no last event: a tap is stored by the frame after it.
-TEST(AppState, ATapIsStoredBeforeAnyPauseOrQuit) {
-    auto first = std::make_unique<NativeHost>();
-    NativeHost& host = *first;
-    host.launch();
-    host.track({firstMaterialWith(host, &GameMaterial::bossMaterial)});
-    auto stored = [&] {
-        auto list = host.app().store().getList(GameAsset::kTrackedListKey);
-        return list && !list->empty() ? (*list)[0]["currentQuantity"].get<int>() : -1;
+// A tap is stored in the frame after the one that shows it, or at once when
+// the page is hidden or closed first; a run killed after either keeps it.
+TEST(AppState, ATapIsStoredByTheNextFrameOrAnEarlierPauseOrQuit) {
+    struct Case {
+        const char* what;
+        std::function<void(NativeHost&)> then;
     };
-    EXPECT_EQ(stored(), 0);
-    host.tap("VerticalLayout/panel(Clone)/Counter/Plus");
-    host.tap("VerticalLayout/panel(Clone)/Counter/Plus");
-    EXPECT_EQ(stored(), 2);
-    host.tap("VerticalLayout/panel(Clone)/Counter/Minus");
-    EXPECT_EQ(stored(), 1);
+    const Case cases[] = {
+        {"the next frame", [](NativeHost& h) { h.frame(); }},
+        {"hidden before it", [](NativeHost& h) { h.world().pause(true); }},
+        {"closed before it", [](NativeHost& h) { h.world().quit(); }},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto first = std::make_unique<NativeHost>();
+        NativeHost& host = *first;
+        host.launch();
+        host.track({firstMaterialWith(host, &GameMaterial::bossMaterial)});
+        auto stored = [&] {
+            auto list = host.app().store().getList(GameAsset::kTrackedListKey);
+            return list && !list->empty() ? (*list)[0]["currentQuantity"].get<int>() : -1;
+        };
+        EXPECT_EQ(stored(), 0);
+        host.tap("VerticalLayout/panel(Clone)/Counter/Plus");
+        host.tap("VerticalLayout/panel(Clone)/Counter/Plus");
+        host.tap("VerticalLayout/panel(Clone)/Counter/Minus");
+        EXPECT_EQ(host.text("VerticalLayout/panel(Clone)/Counter/Quantity/QuantityText").rfind("1 /", 0), 0u);
+        EXPECT_EQ(stored(), 2) << "the frame that shows a change does not write it";
+        c.then(host);
+        EXPECT_EQ(stored(), 1);
 
-    // Killed: the run ends with no quit notification; a new one starts on the same storage.
-    auto values = host.store.values;
-    first.reset();
-    NativeHost after;
-    after.store.values = values;
-    after.launch();
-    ASSERT_EQ(GameAsset::i->savedMaterialList.size(), 1u);
-    EXPECT_EQ(GameAsset::i->savedMaterialList[0]->currentQuantity, 1);
+        // Killed: the run ends with no quit notification; a new one starts on the same storage.
+        auto values = host.store.values;
+        first.reset();
+        NativeHost after;
+        after.store.values = values;
+        after.launch();
+        ASSERT_EQ(GameAsset::i->savedMaterialList.size(), 1u);
+        EXPECT_EQ(GameAsset::i->savedMaterialList[0]->currentQuantity, 1);
+        EXPECT_EQ(after.app().plan().have(GameAsset::materialKey(*GameAsset::i->savedMaterialList[0])), 1);
+    }
 }
 
 TEST(Collation, RanksFollowTheCollatorAndEqualTextsShareOne) {
@@ -333,14 +350,14 @@ TEST(AppState, AnotherOpenCopysChangesAreNeverOverwritten) {
         const auto stored = b.store.values;
         c.then(b);
         EXPECT_EQ(b.store.values, stored);  // B wrote nothing over A's change
-        b.frame();
+        b.frames(2);  // a change is written by the frame after it
         EXPECT_EQ(b.runs(), 2);  // B now runs on what is stored
         EXPECT_EQ(names(), both);
         EXPECT_EQ(b.system.notices.size(), c.notice ? 1u : 0u);
         if (c.notice) EXPECT_NE(b.system.notices[0].find("was not saved"), std::string::npos);
         // B's next changes are stored on top of A's.
         GameAsset::i->panelList.at(0)->AddToQuantity();
-        b.frame();
+        b.frames(2);
         auto list = engine::Json::parse(b.store.values[GameAsset::kTrackedListKey].substr(2));
         EXPECT_EQ(list.size(), 2u);
     }

@@ -51,6 +51,8 @@ TEST(PlanKeeper, GoalsAndCountsAreStoredByTheFrameAfterAChange) {
     EXPECT_TRUE(heard[0].goals);
     EXPECT_EQ(heard[1].materials, std::vector<std::string>{"JuvenileJade"});
     host->frame();
+    EXPECT_FALSE(host->store.values.count(PlanKeeper::kGoalsKey)) << "the frame that shows a change does not write it";
+    host->frame();
 
     host = launchOn(kill(host));
     ASSERT_EQ(plan().goals().size(), 1u);
