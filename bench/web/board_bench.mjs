@@ -110,7 +110,7 @@ function probe({ app, list: LIST, n, interactive }) {
 
   // The app: the first board panel's quantity, and the text it had at the first tap.
   const quantity = () => {
-    const q = document.querySelector(`${LIST} > [data-name="panel(Clone)"] [data-name="QuantityText"]`);
+    const q = document.querySelector(`${LIST} > .fp-chunk > [data-name="panel(Clone)"] [data-name="QuantityText"]`);
     return q ? q.textContent : null;
   };
   let tappedText = null;
@@ -158,7 +158,7 @@ function probe({ app, list: LIST, n, interactive }) {
   if (app && interactive) {
     const tap = () => {
       if (p.interactiveAt !== null) return;
-      const plus = document.querySelector(`${LIST} > [data-name="panel(Clone)"] [data-name="Plus"]`);
+      const plus = document.querySelector(`${LIST} > .fp-chunk > [data-name="panel(Clone)"] [data-name="Plus"]`);
       if (plus) {
         tappedText ??= quantity();
         plus.click();

@@ -33,7 +33,7 @@ function whenBuilt({ list, panels, dayPanels, quiet, timeout }) {
     const step = () => {
       const h = window.fpHost;
       if (h && h.error) return reject(new Error(`the app did not start: ${h.error}`));
-      const built = { panels: count(`${list} > [data-name="panel(Clone)"]`), dayPanels: count(`${list} [data-name="panelDay(Clone)"]`) };
+      const built = { panels: count(`${list} > .fp-chunk > [data-name="panel(Clone)"]`), dayPanels: count(`${list} [data-name="panelDay(Clone)"]`) };
       if (h && h.ready && built.panels === panels && built.dayPanels === dayPanels) {
         still = h.writes === writes ? still + 1 : 0;
         writes = h.writes;

@@ -29,7 +29,7 @@ const TAPS = Math.max(1, Number(option('taps', 3)));  // rounds of taps per run
 const TARGET_MS = 50;
 const TIMEOUT = 180000;
 const SPEEDS = [{ name: 'normal CPU speed', rate: 1 }, { name: 'CPU slowed 4x', rate: 4 }];
-const PANELS = '[data-name="VerticalLayout"] > [data-name="panel(Clone)"]';
+const PANELS = '[data-name="VerticalLayout"] > .fp-chunk > [data-name="panel(Clone)"]';
 const NOTICE_CLOSERS = ['CloseUpdate', 'CloseCode', 'CloseTuto'];
 const byName = (name) => `[data-name="${name}"]`;
 

@@ -156,7 +156,7 @@ test('keyboard only: a material tracked with Tab, Enter and Space, the focus alw
   await app.page.keyboard.press('Enter');
   await app.frames(2);
   await app.waitShown('DefaultMenu');
-  const panels = await app.page.locator(`${byName('VerticalLayout')} > ${byName('panel(Clone)')} ${byName('MaterialName')}`).allTextContents();
+  const panels = await app.page.locator(`${byName('VerticalLayout')} > .fp-chunk > ${byName('panel(Clone)')} ${byName('MaterialName')}`).allTextContents();
   assert.deepEqual([...panels].sort(), [...names].sort());
   app.assertNoErrors();
 });

@@ -15,7 +15,7 @@ const name = (key) => material(key).materialName;
 // The board's panels as "name have / need", in board order.
 function panels(app) {
   return app.page.evaluate(() =>
-    [...document.querySelectorAll('[data-name="VerticalLayout"] > [data-name="panel(Clone)"]')]
+    [...document.querySelectorAll('[data-name="VerticalLayout"] > .fp-chunk > [data-name="panel(Clone)"]')]
       .filter((el) => !el.hidden)
       .map((el) => {
         const text = (n) => el.querySelector(`[data-name="${n}"]`).textContent;

@@ -13,6 +13,7 @@ const TEAL = 'rgb(124, 201, 197)';
 function boardLines(app) {
   return app.page.evaluate(() =>
     [...document.querySelector('[data-name="VerticalLayout"]').children]
+      .flatMap((el) => (el.classList.contains('fp-chunk') ? [...el.children] : [el]))
       .filter((el) => !el.hidden && el.getAttribute('data-name') !== 'WeeklySection')
       .map((el) => {
         if (el.getAttribute('data-name') !== 'panel(Clone)') return el.getAttribute('data-name');
@@ -38,7 +39,7 @@ function headerColour(app, day) {
   );
 }
 
-const panel = (app, i) => app.page.locator('[data-name="VerticalLayout"] > [data-name="panel(Clone)"]').nth(i);
+const panel = (app, i) => app.page.locator('[data-name="VerticalLayout"] > .fp-chunk > [data-name="panel(Clone)"]').nth(i);
 const name = (objectName) => material(objectName).materialName;
 
 test('a stored board is restored on load, in the order the player left it', async (t) => {
@@ -210,7 +211,7 @@ test('every cost says what it counts, on the board, in the weekday lists and to 
   const app = await openApp(t, { storage: storedBoard(cases.map(([m]) => tracked(m))) });
   for (const [objectName, costs] of cases) {
     const p = app.page
-      .locator('[data-name="VerticalLayout"] > [data-name="panel(Clone)"]')
+      .locator('[data-name="VerticalLayout"] > .fp-chunk > [data-name="panel(Clone)"]')
       .filter({ has: app.page.locator(`[data-name="MaterialName"]:text-is("${name(objectName)}")`) });
     const shown = await p.locator('[data-name="Costs"] > :visible').evaluateAll(words);
     assert.deepEqual(shown, costs, objectName);

@@ -86,7 +86,7 @@ const screens = {
   'material-view': {
     storage: board,
     run: async (app) => {
-      await app.page.locator(`${byName('VerticalLayout')} > ${byName('panel(Clone)')}`).filter({ hasText: 'Marionette Core' }).locator(byName('Open')).tap();
+      await app.page.locator(`${byName('VerticalLayout')} > .fp-chunk > ${byName('panel(Clone)')}`).filter({ hasText: 'Marionette Core' }).locator(byName('Open')).tap();
       await app.waitShown('PanelEditMenu');
       const monster = app.page.locator(`${byName('PanelEditMenu')} ${byName('MonsterSprite(Clone)')}`).first();
       await monster.tap();

@@ -48,7 +48,7 @@ test('a new character is found by search, and its materials reach the board and 
   await app.waitShown('DefaultMenu');
 
   const panels = await app.page.evaluate(() =>
-    [...document.querySelectorAll('[data-name="VerticalLayout"] > [data-name="panel(Clone)"]')].map((el) => ({
+    [...document.querySelectorAll('[data-name="VerticalLayout"] > .fp-chunk > [data-name="panel(Clone)"]')].map((el) => ({
       name: el.querySelector('[data-name="MaterialName"]').textContent,
       portrait: el.querySelector('[data-name="Portrait"]').getAttribute('alt'),
     })),

@@ -14,7 +14,7 @@ const LIST = 'materialListSave';
 const quantities = (app) =>
   app.page.evaluate(() =>
     Object.fromEntries(
-      [...document.querySelectorAll('[data-name="VerticalLayout"] > [data-name="panel(Clone)"]')].map((p) => [
+      [...document.querySelectorAll('[data-name="VerticalLayout"] > .fp-chunk > [data-name="panel(Clone)"]')].map((p) => [
         p.querySelector('[data-name="MaterialName"]').textContent,
         p.querySelector('[data-name="QuantityText"]').textContent,
       ]),
@@ -31,7 +31,7 @@ async function until(app, want, what) {
     await app.page.waitForFunction(
       (want) => {
         const got = Object.fromEntries(
-          [...document.querySelectorAll('[data-name="VerticalLayout"] > [data-name="panel(Clone)"]')].map((p) => [
+          [...document.querySelectorAll('[data-name="VerticalLayout"] > .fp-chunk > [data-name="panel(Clone)"]')].map((p) => [
             p.querySelector('[data-name="MaterialName"]').textContent,
             p.querySelector('[data-name="QuantityText"]').textContent,
           ]),
@@ -48,7 +48,7 @@ async function until(app, want, what) {
 
 async function plus(app, name) {
   await app.page
-    .locator(`${byName('VerticalLayout')} > ${byName('panel(Clone)')}`)
+    .locator(`${byName('VerticalLayout')} > .fp-chunk > ${byName('panel(Clone)')}`)
     .filter({ has: app.page.locator(`${byName('MaterialName')}:text-is(${JSON.stringify(name)})`) })
     .locator(byName('Plus'))
     .click();

@@ -11,7 +11,7 @@ const INFO = '[data-name="PanelEditMenu"] [data-name="PanelInfo(Clone)"]';
 // The board panel showing the named material.
 function boardPanel(app, materialName) {
   return app.page
-    .locator('[data-name="VerticalLayout"] > [data-name="panel(Clone)"]')
+    .locator('[data-name="VerticalLayout"] > .fp-chunk > [data-name="panel(Clone)"]')
     .filter({ has: app.page.locator(`[data-name="MaterialName"]:text-is("${materialName}")`) });
 }
 

@@ -27,7 +27,7 @@ function random(seed) {
 function boardQuantities(app) {
   return app.page.evaluate(() =>
     Object.fromEntries(
-      [...document.querySelectorAll('[data-name="VerticalLayout"] > [data-name="panel(Clone)"]')].map((p) => [
+      [...document.querySelectorAll('[data-name="VerticalLayout"] > .fp-chunk > [data-name="panel(Clone)"]')].map((p) => [
         p.querySelector('[data-name="MaterialName"]').textContent,
         p.querySelector('[data-name="QuantityText"]').textContent,
       ]),
@@ -108,7 +108,7 @@ const tapHooks = () => {
   document.addEventListener('visibilitychange', onLeaving, { capture: true });
   window.fpTapNext = (names) => {
     const done = Number(taps());
-    const panel = [...document.querySelectorAll('[data-name="VerticalLayout"] > [data-name="panel(Clone)"]')].find(
+    const panel = [...document.querySelectorAll('[data-name="VerticalLayout"] > .fp-chunk > [data-name="panel(Clone)"]')].find(
       (p) => p.querySelector('[data-name="MaterialName"]').textContent === names[done % names.length],
     );
     panel.querySelector('[data-name="Plus"]').click();
@@ -410,7 +410,7 @@ test('markup characters in stored names and sources are shown as text', async (t
   const source = '<b>bold</b> & <script>window.fpInjected=2</script>';
   const hostile = { ...tracked('CallaLily', { have: 1, need: 2 }), objectName: name, materialName: name, source };
   const app = await openApp(t, { storage: storedBoard([hostile]) });
-  const panel = app.page.locator('[data-name="VerticalLayout"] > [data-name="panel(Clone)"]');
+  const panel = app.page.locator('[data-name="VerticalLayout"] > .fp-chunk > [data-name="panel(Clone)"]');
   assert.equal(await panel.locator(byName('MaterialName')).textContent(), name);
   assert.equal(await panel.locator(byName('Source')).textContent(), source);
   assert.match(await panel.locator(byName('Open')).getAttribute('aria-label'), /<img src=x/, 'named with the text as it is');

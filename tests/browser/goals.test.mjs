@@ -67,7 +67,7 @@ test("a goal's materials show on the board with its portrait, finish in green an
   const amber = { id: 1, kind: 'character', subject: 'Amber', level: 1, phase: 0, targetLevel: 90, targetPhase: 6,
     talents: [1, 1, 1], targetTalents: [10, 10, 10], portrait: 'character/Amber', skipped: [] };
   const app = await openApp(t, { storage: { ...quiet, ...storedPlan([amber], { CrownOfInsight: 1 }) }, seed: 7 });
-  const panels = app.page.locator(`${byName('VerticalLayout')} > ${byName('GoalPanel(Clone)')}`);
+  const panels = app.page.locator(`${byName('VerticalLayout')} > .fp-chunk > ${byName('GoalPanel(Clone)')}`);
   assert.ok((await panels.count()) >= 10, 'every material of the goal has a panel');
   assert.equal(await app.page.locator(byName('EmptyHint')).isVisible(), false);
   const crown = panels.filter({ has: app.page.locator(`${byName('MaterialName')}:text-is("Crown of Insight")`) });
@@ -83,7 +83,7 @@ test("a goal's materials show on the board with its portrait, finish in green an
   assert.match(await crown.getAttribute('class'), /\bdone\b/);
   assert.equal(await crown.locator(byName('Note')).textContent(), 'For Amber · done');
   // Amber's talent books drop on Mondays: the weekday list shows them too.
-  const monday = app.page.locator(`${byName('MondayLayout')} > ${byName('GoalDayPanel(Clone)')}`);
+  const monday = app.page.locator(`${byName('MondayLayout')} > .fp-chunk > ${byName('GoalDayPanel(Clone)')}`);
   assert.ok((await monday.count()) > 0);
   assert.equal(await app.page.locator(byName('MondayLayoutScroll')).isVisible(), true);
 
@@ -92,7 +92,7 @@ test("a goal's materials show on the board with its portrait, finish in green an
   await app.waitShown('GoalDetail');
 
   await app.reload();
-  const kept = app.page.locator(`${byName('VerticalLayout')} > ${byName('GoalPanel(Clone)')}`)
+  const kept = app.page.locator(`${byName('VerticalLayout')} > .fp-chunk > ${byName('GoalPanel(Clone)')}`)
     .filter({ has: app.page.locator(`${byName('MaterialName')}:text-is("Crown of Insight")`) });
   assert.equal(await kept.locator(byName('QuantityText')).textContent(), '3 / 3');
   assert.deepEqual(app.errors, []);

@@ -266,14 +266,16 @@ export async function openApp(
 }
 
 // The page's element tree below #app as { name, active, text, children }:
-// screen-object elements only, text being the element's own label.
+// screen-object elements only (a long list's chunks stand for their items),
+// text being the element's own label.
 export function pageTree(page) {
   return page.evaluate(() => {
     const walk = (el) => {
       const node = { name: el.getAttribute('data-name'), active: !el.hidden };
       const own = [...el.childNodes].find((n) => n.nodeType === Node.TEXT_NODE);
       node.text = own ? own.data : '';
-      node.children = [...el.children].filter((c) => c.hasAttribute('data-name')).map(walk);
+      const kids = [...el.children].flatMap((c) => (c.classList.contains('fp-chunk') ? [...c.children] : [c]));
+      node.children = kids.filter((c) => c.hasAttribute('data-name')).map(walk);
       return node;
     };
     return [...document.getElementById('app').children].map(walk);

@@ -106,8 +106,8 @@ test('a frame in which nothing changes writes nothing to the page', async (t) =>
 test('a long board: pictures wait until their panel is drawn; under another screen it is neither seen nor reached', async (t) => {
   const names = catalogue.materials.slice(0, 40).map((m) => m.objectName);
   const app = await openApp(t, { storage: storedBoard(names.map((n) => tracked(n))) });
-  const panels = app.page.locator(`${byName('VerticalLayout')} > ${byName('panel(Clone)')}`);
-  await app.page.waitForFunction((n) => document.querySelectorAll('[data-name="VerticalLayout"] > [data-name="panel(Clone)"]').length === n, names.length);
+  const panels = app.page.locator(`${byName('VerticalLayout')} > .fp-chunk > ${byName('panel(Clone)')}`);
+  await app.page.waitForFunction((n) => document.querySelectorAll('[data-name="VerticalLayout"] > .fp-chunk > [data-name="panel(Clone)"]').length === n, names.length);
   await app.frames(3);
   const pictures = (panel) =>
     panel.evaluate((p) => [...p.querySelectorAll('img')].filter((i) => i.alt).map((i) => ({ src: i.getAttribute('src'), loaded: i.complete && i.naturalWidth > 0 })));
@@ -118,7 +118,7 @@ test('a long board: pictures wait until their panel is drawn; under another scre
   assert.ok((await pictures(last)).every((p) => p.src === null), 'a panel far below has no picture source yet');
   await last.scrollIntoViewIfNeeded();
   await app.page.waitForFunction(
-    () => [...document.querySelectorAll('[data-name="VerticalLayout"] > [data-name="panel(Clone)"]')].at(-1).querySelectorAll('img[alt]:not([alt=""]):not([src])').length === 0,
+    () => [...document.querySelectorAll('[data-name="VerticalLayout"] > .fp-chunk > [data-name="panel(Clone)"]')].at(-1).querySelectorAll('img[alt]:not([alt=""]):not([src])').length === 0,
     null,
     { timeout: 5000 },
   );
@@ -137,6 +137,21 @@ test('a long board: pictures wait until their panel is drawn; under another scre
   await app.tap('Back');
   await app.waitShown('DefaultMenu');
   assert.ok(await panels.first().locator(byName('Plus')).isVisible(), 'back on the board, its panels shown');
+
+  // The list's items are drawn in chunks of the page's own: the order stays
+  // the screen objects' when the first panel goes and every later one moves
+  // a place back across the chunks, and again when it comes back.
+  await assertMirrors(app, 'with a long board');
+  await panels.first().locator(byName('Open')).tap();
+  await app.waitShown('PanelEditMenu');
+  await app.page.locator(`${byName('PanelEditMenu')} ${byName('Delete')}`).first().tap();
+  await app.waitShown('DefaultMenu');
+  await app.frames(2);
+  assert.equal(await panels.count(), names.length - 1);
+  await assertMirrors(app, 'after the first panel stopped being tracked');
+  await app.tap('UndoStopTracking');
+  assert.equal(await panels.count(), names.length);
+  await assertMirrors(app, 'after its undo');
   app.assertNoErrors();
 });
 

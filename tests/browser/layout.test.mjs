@@ -397,7 +397,7 @@ async function walkScreens(t, size) {
   await app.waitShown('DisclaimerMenu', { shown: false });
 
   // A tracked material's screen, with the portrait chooser open.
-  await app.page.locator(`${byName('VerticalLayout')} > ${byName('panel(Clone)')} ${byName('Open')}`).first().click();
+  await app.page.locator(`${byName('VerticalLayout')} > .fp-chunk > ${byName('panel(Clone)')} ${byName('Open')}`).first().click();
   await app.waitShown('PanelEditMenu');
   await check(app, 'edit screen', 'PanelEditMenu');
   await app.page.locator(inMenu('PanelEditMenu', 'ChangeGoal')).click();

@@ -22,7 +22,7 @@ async function cardNames(app, list) {
 // The board's panels as "material name / portrait".
 function boardPanels(app) {
   return app.page.evaluate(() =>
-    [...document.querySelectorAll('[data-name="VerticalLayout"] > [data-name="panel(Clone)"]')].map(
+    [...document.querySelectorAll('[data-name="VerticalLayout"] > .fp-chunk > [data-name="panel(Clone)"]')].map(
       (el) => `${el.querySelector('[data-name="MaterialName"]').textContent} / ${el.querySelector('[data-name="Portrait"]').getAttribute('alt')}`,
     ),
   );

@@ -52,7 +52,7 @@ async function installed(app) {
 }
 
 function boardNames(app) {
-  return app.page.locator(`${byName('VerticalLayout')} > ${byName('panel(Clone)')} ${byName('MaterialName')}`).allTextContents();
+  return app.page.locator(`${byName('VerticalLayout')} > .fp-chunk > ${byName('panel(Clone)')} ${byName('MaterialName')}`).allTextContents();
 }
 
 const swFiles = (dir) => JSON.parse(readFileSync(path.join(dir, 'sw.js'), 'utf8').match(/const FILES = (\[[^\]]*\])/)[1]);
@@ -136,7 +136,7 @@ test('after one visit the app starts and tracks a material with no network', asy
   assert.deepEqual((await boardNames(app)).sort(), [...names].sort());
 
   // Its picture came from the cache too.
-  const picture = app.page.locator(`${byName('VerticalLayout')} > ${byName('panel(Clone)')} img`).first();
+  const picture = app.page.locator(`${byName('VerticalLayout')} > .fp-chunk > ${byName('panel(Clone)')} img`).first();
   await picture.evaluate((img) => (img.complete ? null : new Promise((r) => (img.onload = img.onerror = r))));
   assert.ok(await picture.evaluate((img) => img.naturalWidth > 0), 'the picture shows offline');
   for (const name of names) assert.ok((await app.storage()).materialListSave.includes(name), `${name} is saved`);

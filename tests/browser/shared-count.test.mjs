@@ -20,7 +20,7 @@ const storage = storedBoard([tracked('JuvenileJade'), tracked('AgnidusAgateGemst
 
 const INFO = byName('PanelInfo(Clone)');
 const panelOf = (app, name) =>
-  app.page.locator(`${byName('VerticalLayout')} > ${byName('panel(Clone)')}`).filter({
+  app.page.locator(`${byName('VerticalLayout')} > .fp-chunk > ${byName('panel(Clone)')}`).filter({
     has: app.page.locator(`${byName('MaterialName')}:text-is(${JSON.stringify(name)})`),
   });
 const infoText = (app, name) => app.page.locator(`${INFO} ${byName(name)}`).textContent();

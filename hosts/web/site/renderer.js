@@ -84,16 +84,18 @@ function create(kind, flags) {
   return el;
 }
 
-// List items (.fp-item) are drawn by the browser only near the view
-// (content-visibility: auto). A picture inside one gets its source once the
-// item is drawn, not before: with lazy loading alone, the browser would watch
+// List items (.fp-item), or the chunks of a long list holding them, are drawn
+// by the browser only near the view (content-visibility: auto). A picture
+// inside one gets its source once the item is drawn, not before: with lazy loading alone, the browser would watch
 // each waiting picture of a long list (17 per board panel) on every frame.
 // Browsers that do not report when an item is drawn load them lazily.
 const pictureWaitsForItem = typeof ContentVisibilityAutoStateChangeEvent === 'function';
 
-// The list item an element is drawn in, or null.
-function itemOf(el, root) {
-  for (let a = el.parentElement; a && a !== root; a = a.parentElement) if (a.fpItem) return a;
+// What the browser draws an element's list item as (the item, or the chunk
+// holding it), or null outside lists.
+function drawnBoxOf(el, root) {
+  for (let a = el.parentElement; a && a !== root; a = a.parentElement)
+    if (a.fpItem) return a.parentElement && a.parentElement.fpChunk ? a.parentElement : a;
   return null;
 }
 
@@ -109,6 +111,51 @@ function arrange(parent, want) {
     if (kids[i] !== el) parent.insertBefore(el, kids[i] || null);
   }
   while (kids.length > want.length) kids[kids.length - 1].remove();
+}
+
+// A long list (an element of the class "chunked") holds its items in chunks
+// of CHUNK_ITEMS, each drawn by the browser only near the view as one
+// (content-visibility: auto): the browser checks every such box on each
+// frame that lays out or scrolls, so a board of a thousand panels costs it
+// a hundred checks instead of two thousand. Other children stay between the
+// chunks in their place; chunks are reused in order.
+const CHUNK_ITEMS = 10;
+
+function arrangeChunked(parent, want) {
+  const chunks = parent.fpChunks || (parent.fpChunks = []);
+  const out = [];
+  let used = 0;
+  let run = [];
+  const flush = () => {
+    for (let s = 0; s < run.length; s += CHUNK_ITEMS) {
+      let chunk = chunks[used];
+      if (!chunk) {
+        chunk = document.createElement('div');
+        chunk.className = 'fp-chunk';
+        chunk.fpChunk = true;
+        chunks.push(chunk);
+      }
+      used++;
+      const part = run.slice(s, s + CHUNK_ITEMS);
+      arrange(chunk, part);
+      if (chunk.fpCount !== part.length) {
+        chunk.fpCount = part.length;
+        chunk.style.setProperty('--items', String(part.length));
+      }
+      out.push(chunk);
+    }
+    run = [];
+  };
+  for (const el of want) {
+    if (el.fpItem) run.push(el);
+    else {
+      flush();
+      out.push(el);
+    }
+  }
+  flush();
+  chunks.length = used;
+  arrange(parent, out);
 }
 
 // Symbols that stand for a word when they are a control's only text.
@@ -234,10 +281,10 @@ export class Renderer {
       root.addEventListener(
         'contentvisibilityautostatechange',
         (e) => {
-          const item = e.target;
-          if (!item.fpItem) return;
-          item.fpDrawn = !e.skipped;
-          if (item.fpDrawn) for (const img of item.getElementsByTagName('img')) showSource(img);
+          const box = e.target;
+          if (!box.fpItem && !box.fpChunk) return;
+          box.fpDrawn = !e.skipped;
+          if (box.fpDrawn) for (const img of box.getElementsByTagName('img')) showSource(img);
         },
         true,
       );
@@ -437,7 +484,8 @@ export class Renderer {
           const want = new Array(count);
           for (let k = 0; k < count; k++) want[k] = els[words[i + k]];
           i += count;
-          arrange(el, want);
+          if (el.classList.contains('chunked')) arrangeChunked(el, want);
+          else arrange(el, want);
           touched.add(el);
           break;
         }
@@ -478,8 +526,8 @@ export class Renderer {
     }
     // The elements are in place: an image shows its picture unless its list item waits to be drawn.
     for (const img of pictured) {
-      const item = pictureWaitsForItem ? itemOf(img, this.root) : null;
-      if (!item || item.fpDrawn) showSource(img);
+      const box = pictureWaitsForItem ? drawnBoxOf(img, this.root) : null;
+      if (!box || box.fpDrawn) showSource(img);
     }
     // Accessible names and pressed states of the controls whose content changed.
     const controls = new Set();
