@@ -78,7 +78,18 @@ function probe({ app, list: LIST, n, interactive }) {
     const onScreen = [];
     let items = 0, filled = false, panels = 0;
     const parsed = document.readyState !== 'loading';
-    for (let c = list.firstElementChild; c; c = c.nextElementSibling) {
+    // The list's children in order, a chunk of the app's standing for its items.
+    function* children() {
+      for (let c = list.firstElementChild; c; c = c.nextElementSibling)
+        if (c.classList.contains('fp-chunk')) yield* c.children;
+        else yield c;
+    }
+    // The parser has gone past c: something follows it inside the list.
+    const passed = (c) => {
+      for (let e = c; e && e !== list; e = e.parentElement) if (e.nextElementSibling) return true;
+      return false;
+    };
+    for (const c of children()) {
       if (c.getAttribute('data-name') === 'panel(Clone)') panels++;
       const r = c.getBoundingClientRect();
       if (r.top >= bottom && filled) break;
@@ -86,7 +97,7 @@ function probe({ app, list: LIST, n, interactive }) {
       onScreen.push(c);
       if (!c.classList.contains('panel') && !c.classList.contains('card')) continue;
       // Whole: the parser has gone past it (the plain page), or the document is parsed.
-      if (!c.textContent.trim() || !(parsed || c.nextElementSibling)) return null;
+      if (!c.textContent.trim() || !(parsed || passed(c))) return null;
       items++;
       if (r.bottom >= bottom) filled = true;
     }
