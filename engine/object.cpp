@@ -245,6 +245,7 @@ void ScreenObject::addComponent(std::shared_ptr<Component> c) {
     c->object_ = this;
     c->world_ = world_;
     components_.push_back(c);
+    world_->refreshAttention(*c);
     markDirty(DirtyContent);
     if (activeInHierarchy_) {
         if (!c->awoken_) {

@@ -32,6 +32,9 @@ public:
     virtual const TypeInfo& typeInfo() const = 0;
     virtual std::shared_ptr<Component> cloneComponent() const = 0;
     virtual bool hasUpdate() const = 0;
+    // Overrides a hook that follows the object's activity (onEnable,
+    // onDisable, update, onPause, onQuit).
+    virtual bool hasActivityHooks() const = 0;
 
     // The object this component is attached to; null once that object is destroyed.
     ScreenObject* object() const { return object_; }
@@ -68,6 +71,12 @@ private:
     bool destroyed_ = false;
     std::size_t updateSlot_ = SIZE_MAX;
     std::uint32_t enableEpoch_ = 0;  // counts onDisable; delayed tasks stop when it moves
+    bool ownsTasks_ = false;         // has scheduled a delayed task (World::after)
+    // Counted in its object's attentive_ (World::refreshAttention). A started
+    // component with no activity hook and no task is not: showing or hiding
+    // its object has nothing to tell it, and the walks skip it (its enabled_
+    // then keeps the value it had when it started, which nothing reads).
+    bool counted_ = false;
 };
 
 // Base for concrete components: supplies type information, cloning and the
@@ -92,6 +101,12 @@ public:
     }
     bool hasUpdate() const override {
         return !std::is_same_v<decltype(&T::update), void (Component::*)()>;
+    }
+    bool hasActivityHooks() const override {
+        return hasUpdate() || !std::is_same_v<decltype(&T::onEnable), void (Component::*)()> ||
+               !std::is_same_v<decltype(&T::onDisable), void (Component::*)()> ||
+               !std::is_same_v<decltype(&T::onPause), void (Component::*)(bool)> ||
+               !std::is_same_v<decltype(&T::onQuit), void (Component::*)()>;
     }
 };
 
@@ -186,6 +201,9 @@ private:
     bool pendingDestroy_ = false;
     bool sweepPending_ = false;  // destroyed children wait to leave children_ (World::runDestruction)
     bool layoutQueued_ = false;  // waits for the next layout round (World::requestLayout)
+    // Components the activity walks visit (Component::counted_); an object
+    // with none is only flagged when shown or hidden.
+    std::uint32_t attentive_ = 0;
     ScreenObject* parent_ = nullptr;
     std::vector<std::shared_ptr<ScreenObject>> children_;
     std::vector<std::shared_ptr<Component>> components_;

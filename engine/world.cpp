@@ -1,6 +1,7 @@
 #include "engine/world.h"
 
 #include <algorithm>
+#include <cassert>
 
 namespace engine {
 
@@ -78,6 +79,7 @@ std::shared_ptr<ScreenObject> World::clone(const ScreenObject& original, ScreenO
         it->second->components_.push_back(map.components[src]);
         copy->object_ = it->second.get();
         copy->world_ = this;
+        refreshAttention(*copy);
     }
     root->templateId_ = original.templateId_ ? original.templateId_ : original.id();
     // Move the copy to its place; this wakes and enables it when active there.
@@ -139,7 +141,9 @@ void collect(ScreenObject& o, bool active, std::vector<std::shared_ptr<ScreenObj
 // some), so raw pointers and walks by index serve.
 void World::collectShown(ScreenObject& o, bool active, std::vector<ScreenObject*>& out) {
     o.activeInHierarchy_ = active;
-    out.push_back(&o);
+    assert(o.attentive_ == std::size_t(std::count_if(o.components_.begin(), o.components_.end(),
+                                                     [](auto& c) { return c->counted_; })));
+    if (o.attentive_) out.push_back(&o);
     for (auto& c : o.children_)
         if (c->activeSelf_ && !c->destroyed_ && !(active && c->pendingDestroy_)) collectShown(*c, active, out);
 }
@@ -151,7 +155,7 @@ void World::enableTree(ScreenObject& root) {
         for (std::size_t k = 0; k < o->components_.size(); ++k) {
             if (!o->activeInHierarchy_ || o->destroyed_) break;
             Component& c = *o->components_[k];
-            if (c.object_ != o) continue;
+            if (c.object_ != o || !c.counted_) continue;
             if (!c.awoken_) {
                 c.awoken_ = true;
                 c.awake();
@@ -165,8 +169,27 @@ void World::disableTree(ScreenObject& root) {
     std::vector<ScreenObject*> objs;
     collectShown(root, false, objs);
     for (auto* o : objs)
-        for (std::size_t k = 0; k < o->components_.size(); ++k)
-            if (o->components_[k]->enabled_) componentDisabled(*o->components_[k]);
+        for (std::size_t k = 0; k < o->components_.size(); ++k) {
+            Component& c = *o->components_[k];
+            if (c.counted_ && c.enabled_) componentDisabled(c);
+        }
+}
+
+// Whether the activity walks visit c: until it has started (it wakes, is
+// enabled and starts through them), and for good once it has an activity
+// hook or a delayed task.
+void World::refreshAttention(Component& c) {
+    bool attentive = !c.destroyed_ && (!c.started_ || c.ownsTasks_ || c.hasActivityHooks());
+    if (attentive == c.counted_ || !c.object_) return;
+    c.counted_ = attentive;
+    if (attentive) {
+        ++c.object_->attentive_;
+        // Walked again from now on (a task of a started one): its flag as
+        // the walks would have left it.
+        if (c.started_) c.enabled_ = c.object_->activeInHierarchy_;
+    } else {
+        --c.object_->attentive_;
+    }
 }
 
 void World::activateTree(ScreenObject& root, bool active) {
@@ -214,6 +237,7 @@ void World::runStarts() {
         if (c->started_ || c->destroyed_ || !c->enabled_ || (c->object_ && c->object_->pendingDestroy_)) continue;
         c->started_ = true;
         c->start();
+        refreshAttention(*c);
     }
     startQueue_.clear();
     // Components disabled before they started are queued again when enabled.
@@ -243,6 +267,10 @@ void World::runUpdates() {
 
 TaskId World::after(Component& owner, double seconds, TimeBase base, std::function<void()> task) {
     double now = base == TimeBase::Frame ? time_ : (platform_.clock ? platform_.clock->realSeconds() : time_);
+    if (!owner.ownsTasks_) {
+        owner.ownsTasks_ = true;
+        refreshAttention(owner);
+    }
     tasks_.push_back({++lastTask_, owner.weak_from_this(), base, now + seconds, frame_, std::move(task), owner.enableEpoch_});
     return lastTask_;
 }

@@ -92,6 +92,7 @@ private:
     void disableTree(ScreenObject& obj);
     void componentEnabled(Component& c);
     void componentDisabled(Component& c);
+    void refreshAttention(Component& c);
     void runStarts();
     void runUpdates();
     void runTasks();

@@ -20,6 +20,12 @@ struct EachFrame : engine::Behaviour<EachFrame> {
     }
 };
 
+// No hook that follows its object's activity.
+struct Quiet : engine::Behaviour<Quiet> {
+    static constexpr const char* kTypeName = "TestQuiet";
+    static void describe(engine::TypeBuilder<Quiet>&) {}
+};
+
 struct TaskRig : Rig {
     std::shared_ptr<Probe> owner = withProbe("Owner");
     std::vector<std::string> ran;
@@ -152,4 +158,30 @@ TEST(EngineTasks, TasksOfLiveOwnersSurviveOtherOwnersGoing) {
     EXPECT_TRUE(rig.world.pending(kept));
     for (int i = 0; i < 3; ++i) rig.frame(0.25);
     EXPECT_EQ(rig.ran, seq("kept@4"));
+}
+
+// Once started, a component with no activity hook is not visited when its
+// object is shown or hidden; its first task has it followed again, from the
+// state its object is in then.
+TEST(EngineTasks, ATaskOfAComponentWithoutHooksFollowsItsObject) {
+    enum How { Shown, HiddenWhenScheduled, HiddenAfter };
+    for (How how : {Shown, HiddenWhenScheduled, HiddenAfter}) {
+        TaskRig rig;
+        auto parent = rig.world.create("Parent");
+        auto object = rig.world.create("Quiet", parent.get());
+        auto quiet = std::make_shared<Quiet>();
+        object->addComponent(quiet);
+        rig.frame(0.25);
+        ASSERT_TRUE(quiet->started());
+        parent->setActive(false);
+        parent->setActive(true);
+        if (how == HiddenWhenScheduled) parent->setActive(false);
+        rig.world.after(*quiet, 0.25, TimeBase::Frame, rig.record("quiet"));
+        if (how == HiddenAfter) parent->setActive(false);
+        rig.frame(0.25);
+        rig.frame(0.25);
+        parent->setActive(true);
+        rig.frame(0.25);
+        EXPECT_EQ(rig.ran.size(), how == Shown ? 1u : 0u) << "case " << how;
+    }
 }
