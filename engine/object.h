@@ -69,14 +69,14 @@ private:
     bool enabled_ = false;  // onEnable delivered and not yet matched by onDisable
     bool startQueued_ = false;
     bool destroyed_ = false;
-    std::size_t updateSlot_ = SIZE_MAX;
-    std::uint32_t enableEpoch_ = 0;  // counts onDisable; delayed tasks stop when it moves
-    bool ownsTasks_ = false;         // has scheduled a delayed task (World::after)
+    bool ownsTasks_ = false;  // has scheduled a delayed task (World::after)
     // Counted in its object's attentive_ (World::refreshAttention). A started
     // component with no activity hook and no task is not: showing or hiding
     // its object has nothing to tell it, and the walks skip it (its enabled_
     // then keeps the value it had when it started, which nothing reads).
     bool counted_ = false;
+    std::size_t updateSlot_ = SIZE_MAX;
+    std::uint32_t enableEpoch_ = 0;  // counts onDisable; delayed tasks stop when it moves
 };
 
 // Base for concrete components: supplies type information, cloning and the
@@ -202,8 +202,9 @@ private:
     bool sweepPending_ = false;  // destroyed children wait to leave children_ (World::runDestruction)
     bool layoutQueued_ = false;  // waits for the next layout round (World::requestLayout)
     // Components the activity walks visit (Component::counted_); an object
-    // with none is only flagged when shown or hidden.
-    std::uint32_t attentive_ = 0;
+    // with none is only flagged when shown or hidden. Beside the flags, in
+    // room the alignment leaves.
+    std::uint16_t attentive_ = 0;
     ScreenObject* parent_ = nullptr;
     std::vector<std::shared_ptr<ScreenObject>> children_;
     std::vector<std::shared_ptr<Component>> components_;
