@@ -78,11 +78,15 @@ function probe({ app, list: LIST, n, interactive }) {
     const onScreen = [];
     let items = 0, filled = false, panels = 0;
     const parsed = document.readyState !== 'loading';
-    // The list's children in order, a chunk of the app's standing for its items.
+    // The list's children in order, a chunk of the app's standing for its
+    // items; a chunk off screen is passed over by its own box (reading boxes
+    // inside one the browser skips would lay it out).
     function* children() {
-      for (let c = list.firstElementChild; c; c = c.nextElementSibling)
-        if (c.classList.contains('fp-chunk')) yield* c.children;
-        else yield c;
+      for (let c = list.firstElementChild; c; c = c.nextElementSibling) {
+        if (!c.classList.contains('fp-chunk')) yield c;
+        else if (meets(c.getBoundingClientRect(), top, bottom)) yield* c.children;
+        else if (c.getBoundingClientRect().top >= bottom) return;
+      }
     }
     // The parser has gone past c: something follows it inside the list.
     const passed = (c) => {
