@@ -83,9 +83,13 @@ function probe({ app, list: LIST, n, interactive }) {
     // inside one the browser skips would lay it out).
     function* children() {
       for (let c = list.firstElementChild; c; c = c.nextElementSibling) {
-        if (!c.classList.contains('fp-chunk')) yield c;
-        else if (meets(c.getBoundingClientRect(), top, bottom)) yield* c.children;
-        else if (c.getBoundingClientRect().top >= bottom) return;
+        if (!c.classList.contains('fp-chunk')) {
+          yield c;
+          continue;
+        }
+        const r = c.getBoundingClientRect();
+        if (meets(r, top, bottom)) yield* c.children;
+        else if (r.top >= bottom) return;
       }
     }
     // The parser has gone past c: something follows it inside the list.

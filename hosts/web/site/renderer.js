@@ -86,9 +86,10 @@ function create(kind, flags) {
 
 // List items (.fp-item), or the chunks of a long list holding them, are drawn
 // by the browser only near the view (content-visibility: auto). A picture
-// inside one gets its source once the item is drawn, not before: with lazy loading alone, the browser would watch
-// each waiting picture of a long list (17 per board panel) on every frame.
-// Browsers that do not report when an item is drawn load them lazily.
+// inside one gets its source once the item is drawn, not before: with lazy
+// loading alone, the browser would watch each waiting picture of a long list
+// (17 per board panel) on every frame. Browsers that do not report when an
+// item is drawn load them lazily.
 const pictureWaitsForItem = typeof ContentVisibilityAutoStateChangeEvent === 'function';
 
 // What the browser draws an element's list item as (the item, or the chunk
