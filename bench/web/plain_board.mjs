@@ -5,9 +5,13 @@
 // the page and no frame has written for a while, its body (the DOM the
 // renderer made) and its head (without scripts and preloads) are written out
 // as static HTML beside the site's files, so that the same stylesheets and
-// pictures load. The plain page is then opened and compared with the app
-// element by element (tag, class, data-name, shown or hidden, inline style,
-// text, picture); any difference stops the benchmark.
+// pictures load. The renderer's chunk wrappers (ten list items drawn or
+// skipped as one) are left out, as a page written by hand would not have
+// them: each list item is skipped on its own while out of view, with the
+// height a panel usually has (PLAIN_STYLE). The plain page is then opened
+// and compared with the app element by element (tag, class, data-name, shown
+// or hidden, inline style, text, picture; a chunk's items read as its list's
+// children); any difference stops the benchmark.
 import { writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { board, seedBoard } from './boards.mjs';
@@ -16,6 +20,12 @@ import { phoneContext } from './common.mjs';
 export const BOARD_LIST = '[data-name="VerticalLayout"]';
 const TIMEOUT_MS = 300000;
 const QUIET_FRAMES = 30;  // frames without a write after which the board counts as built
+const CHUNK = 'fp-chunk';
+// The plain page's list items, out of view, are not laid out until near it.
+const PLAIN_STYLE = `<style>
+.board-list > .panel, .day-list > .day-panel { content-visibility: auto; contain-intrinsic-size: auto 150px; }
+.day-list > .day-panel { contain-intrinsic-size: auto 88px; }
+</style>`;
 
 // How many board panels and day panels the board of n has.
 function expected(n) {
@@ -48,10 +58,14 @@ function whenBuilt({ list, panels, dayPanels, quiet, timeout }) {
 
 // In either page: a line per element of the body, in document order, and
 // their SHA-256; the lines themselves only when asked.
-async function describe(withLines) {
+async function describe({ withLines, chunk }) {
   const lines = [];
   const walk = (el, depth) => {
     for (let c = el.firstElementChild; c; c = c.nextElementSibling) {
+      if (c.classList.contains(chunk)) {
+        walk(c, depth);
+        continue;
+      }
       let text = '';
       for (const n of c.childNodes) if (n.nodeType === Node.TEXT_NODE) text += n.data;
       const picture = c.tagName === 'IMG' ? c.src : '';
@@ -68,8 +82,9 @@ async function describe(withLines) {
   return { elements: lines.length, digest: hex, lines: withLines ? lines : null };
 }
 
-// In the app: the page as static HTML, without its scripts and their preloads.
-function snapshot() {
+// In the app: the page as static HTML, without its scripts and their preloads
+// and with each chunk's items in its place.
+function snapshot({ chunk, style }) {
   // State held in properties only: typed values and chosen options.
   for (const el of document.querySelectorAll('input')) el.setAttribute('value', el.value);
   for (const el of document.querySelectorAll('select'))
@@ -78,8 +93,9 @@ function snapshot() {
   const head = [...document.head.children].filter((el) => !skipped(el)).map((el) => el.outerHTML);
   const body = document.body.cloneNode(true);
   for (const s of body.querySelectorAll('script')) s.remove();
+  for (const c of body.querySelectorAll(`.${chunk}`)) c.replaceWith(...c.childNodes);
   const root = document.documentElement.cloneNode(false);
-  return `<!doctype html>\n${root.outerHTML.replace('</html>', '')}\n<head>\n${head.join('\n')}\n</head>\n${body.outerHTML}\n</html>\n`;
+  return `<!doctype html>\n${root.outerHTML.replace('</html>', '')}\n<head>\n${head.join('\n')}\n${style}\n</head>\n${body.outerHTML}\n</html>\n`;
 }
 
 // Fails with the first element where the two pages differ.
@@ -106,15 +122,17 @@ export async function plainBoard(browser, { url, dir, n }) {
     const storage = await seedBoard(page, { url, dir, n });
     await page.goto(url);
     await page.evaluate(whenBuilt, { list: BOARD_LIST, ...expected(n), quiet: QUIET_FRAMES, timeout: TIMEOUT_MS });
-    const app = await page.evaluate(describe, false);
-    const html = await page.evaluate(snapshot);
+    const app = await page.evaluate(describe, { withLines: false, chunk: CHUNK });
+    const html = await page.evaluate(snapshot, { chunk: CHUNK, style: PLAIN_STYLE });
     writeFileSync(path.join(dir, file), html);
 
     const plainPage = await plainContext.newPage();
     await plainPage.goto(url + file, { waitUntil: 'domcontentloaded', timeout: TIMEOUT_MS });
-    const plain = await plainPage.evaluate(describe, false);
-    if (plain.digest !== app.digest)
-      compare(await page.evaluate(describe, true), await plainPage.evaluate(describe, true), n);
+    const plain = await plainPage.evaluate(describe, { withLines: false, chunk: CHUNK });
+    if (plain.digest !== app.digest) {
+      const lines = { withLines: true, chunk: CHUNK };
+      compare(await page.evaluate(describe, lines), await plainPage.evaluate(describe, lines), n);
+    }
     const facts = { file, elements: app.elements, storage, bytes: Buffer.byteLength(html) };
     made.set(key, facts);
     return facts;
