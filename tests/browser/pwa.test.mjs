@@ -113,6 +113,8 @@ test('the service worker installs, caches the whole site and controls the page a
 
   await app.reload();
   assert.ok(await app.page.evaluate(() => !!navigator.serviceWorker.controller), 'the reloaded page is controlled');
+  const preload = await app.page.evaluate(async () => (await navigator.serviceWorker.ready).navigationPreload.getState());
+  assert.equal(preload.enabled, true, 'the page is requested while the worker starts');
   app.assertNoErrors();
 });
 
@@ -140,6 +142,13 @@ test('after one visit the app starts and tracks a material with no network', asy
   await picture.evaluate((img) => (img.complete ? null : new Promise((r) => (img.onload = img.onerror = r))));
   assert.ok(await picture.evaluate((img) => img.naturalWidth > 0), 'the picture shows offline');
   for (const name of names) assert.ok((await app.storage()).materialListSave.includes(name), `${name} is saved`);
+
+  // A file asked for with a query is its cached file.
+  const queried = await app.page.evaluate(async () => {
+    const [plain, asked] = await Promise.all(['style.css', 'style.css?v=2'].map((u) => fetch(u).then((r) => r.text())));
+    return { same: plain === asked, length: asked.length };
+  });
+  assert.ok(queried.same && queried.length > 0, 'a query does not hide the cached file');
   app.assertNoErrors();
 });
 

@@ -1,7 +1,9 @@
 // Keeps the app working offline: every file of the site is cached at install
 // under a cache named after the build. The page (index.html) is fetched from
-// the network first and falls back to the cache; everything else comes from
-// the cache first. A new build installs its own cache, takes over, and drops
+// the network first and falls back to the cache; its request starts while the
+// worker itself starts (navigation preload), and the copy for the cache is
+// stored after the page has its answer. Everything else comes from the cache
+// first. A new build installs its own cache, takes over, and drops
 // the older ones; the player's data (localStorage, IndexedDB) is never touched.
 // When the browser has dropped files of the cache, the next page fetched from
 // the network fills it again in the background, from the same build only.
@@ -34,6 +36,7 @@ self.addEventListener('activate', (event) => {
       for (const name of await caches.keys()) {
         if (name.startsWith(PREFIX) && name !== CACHE) await caches.delete(name);
       }
+      await self.registration.navigationPreload?.enable();
       await self.clients.claim();
     })(),
   );
@@ -91,25 +94,29 @@ function refill() {
   return filling;
 }
 
+async function keepPage(response) {
+  await (await caches.open(CACHE)).put(PAGE, response);
+  await refill();
+}
+
 async function pageFirst(event) {
-  const cache = await caches.open(CACHE);
   try {
-    const response = await fetch(event.request, { cache: 'no-cache' });
-    if (response.ok) {
-      await cache.put(PAGE, response.clone());
-      event.waitUntil(refill());
-    }
+    const response = (await event.preloadResponse) || (await fetch(event.request, { cache: 'no-cache' }));
+    if (response.ok) event.waitUntil(keepPage(response.clone()));
     return response;
   } catch (e) {
+    const cache = await caches.open(CACHE);
     const cached = (await cache.match(PAGE)) || (await cache.match(INDEX));
     if (cached) return cached;
     throw e;
   }
 }
 
-async function cacheFirst(request) {
+// A match that ignores the query scans every entry of the cache, so it is
+// only the fallback for a URL with one.
+async function cacheFirst(request, url) {
   const cache = await caches.open(CACHE);
-  const cached = await cache.match(request, { ignoreSearch: true });
+  const cached = (await cache.match(request)) || (url.search && (await cache.match(request, { ignoreSearch: true })));
   if (cached) return cached;
   const response = await fetch(request);
   if (response.ok && response.type === 'basic') await cache.put(request, response.clone());
@@ -121,5 +128,5 @@ self.addEventListener('fetch', (event) => {
   if (request.method !== 'GET') return;
   const url = new URL(request.url);
   if (url.origin !== self.location.origin || !url.href.startsWith(PAGE)) return;
-  event.respondWith(isPage(request, url) ? pageFirst(event) : cacheFirst(request));
+  event.respondWith(isPage(request, url) ? pageFirst(event) : cacheFirst(request, url));
 });
