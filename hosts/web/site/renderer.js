@@ -314,6 +314,7 @@ export class Renderer {
     };
     const scrolls = [];
     const touched = new Set();  // elements whose name, text, picture or children changed
+    const toggled = new Set();  // elements shown or hidden
     const pictured = [];  // images given a picture
     while (i < n) {
       const op = words[i++];
@@ -348,7 +349,7 @@ export class Renderer {
           const el = els[words[i]];
           el.hidden = !words[i + 1];
           i += 2;
-          touched.add(el);
+          toggled.add(el);
           break;
         }
         case Op.Text: {
@@ -530,19 +531,26 @@ export class Renderer {
       const box = pictureWaitsForItem ? drawnBoxOf(img, this.root) : null;
       if (!box || box.fpDrawn) showSource(img);
     }
-    // Accessible names and pressed states of the controls whose content changed.
+    // Accessible names and pressed states of the controls whose content
+    // changed. Showing or hiding an element changes what the control around
+    // it says, not what the element itself says (a filter hides hundreds of
+    // cards without renaming one).
     const controls = new Set();
-    for (const el of touched) {
-      if (el.fpKind === Kind.ImageBox) describePicture(el);
-      if (isShadow(el)) el.setAttribute('aria-hidden', 'true');
-      else el.removeAttribute('aria-hidden');
+    const controlFrom = (el) => {
       for (let c = el; c && c !== this.root; c = c.parentElement) {
         if (isControl(c)) {
           controls.add(c);
           break;
         }
       }
+    };
+    for (const el of touched) {
+      if (el.fpKind === Kind.ImageBox) describePicture(el);
+      if (isShadow(el)) el.setAttribute('aria-hidden', 'true');
+      else el.removeAttribute('aria-hidden');
+      controlFrom(el);
     }
+    for (const el of toggled) if (!touched.has(el)) controlFrom(el.parentElement);
     for (const c of controls) describeControl(c);
     // Offsets last: the elements are in place and shown by now.
     for (let k = 0; k < scrolls.length; k += 2) {
