@@ -111,10 +111,18 @@ test('the service worker installs, caches the whole site and controls the page a
   assert.ok(!files.includes('sw.js'));
   assert.equal(first.entries, files.length + 1, 'every file and the start page');
 
+  // Who answered each request of the reload: the page goes to the worker
+  // (network first), the other files come from the build's cache without it.
+  const cdp = await app.context.newCDPSession(app.page);
+  await cdp.send('Network.enable');
+  const answered = new Map();
+  cdp.on('Network.responseReceived', (e) => answered.set(e.response.url, e.response.serviceWorkerRouterInfo?.actualSourceType));
   await app.reload();
   assert.ok(await app.page.evaluate(() => !!navigator.serviceWorker.controller), 'the reloaded page is controlled');
   const preload = await app.page.evaluate(async () => (await navigator.serviceWorker.ready).navigationPreload.getState());
   assert.equal(preload.enabled, true, 'the page is requested while the worker starts');
+  assert.equal(answered.get(site.url), 'fetch-event', 'the page through the worker');
+  for (const f of ['app.js', 'style.css', 'farm_planner.wasm']) assert.equal(answered.get(new URL(f, site.url).href), 'cache', `${f} from the cache`);
   app.assertNoErrors();
 });
 

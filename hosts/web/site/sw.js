@@ -3,7 +3,9 @@
 // the network first and falls back to the cache; its request starts while the
 // worker itself starts (navigation preload), and the copy for the cache is
 // stored after the page has its answer. Everything else comes from the cache
-// first. A new build installs its own cache, takes over, and drops
+// first, by the browser's own routing where it has it (addRoutes), so that
+// those requests do not wait for the worker. A new build installs its own
+// cache, takes over, and drops
 // the older ones; the player's data (localStorage, IndexedDB) is never touched.
 // When the browser has dropped files of the cache, the next page fetched from
 // the network fills it again in the background, from the same build only.
@@ -20,9 +22,28 @@ const URLS = [PAGE, ...FILES.map((f) => new URL(f, PAGE).href)];
 // Straight from the server, not from the HTTP cache, so a build never mixes files.
 const fresh = (urls) => urls.map((u) => new Request(u, { cache: 'reload' }));
 
+// Where the browser can route requests itself, it answers this build's files
+// (not the page, not a URL with a query) from the cache without starting the
+// worker; with the cache dropped by the browser they are still fetched. A
+// refused rule leaves every request to the fetch handler.
+function addRoutes(event) {
+  if (!event.addRoutes || typeof URLPattern === 'undefined') return Promise.resolve();
+  const page = new URL(PAGE);
+  const literal = (text) => text.replace(/[\\+*?:{}()]/g, '\\$&');
+  const at = (pathname) =>
+    new URLPattern({ protocol: literal(page.protocol.slice(0, -1)), hostname: literal(page.hostname), port: page.port, pathname, search: '' });
+  const base = literal(page.pathname);
+  const rules = [
+    { condition: { or: [{ requestMode: 'navigate' }, { urlPattern: at(base) }, { urlPattern: at(`${base}index.html`) }] }, source: 'fetch-event' },
+    { condition: { urlPattern: at(`${base}*`), requestMethod: 'GET' }, source: { cacheName: CACHE } },
+  ];
+  return event.addRoutes(rules).catch(() => {});
+}
+
 self.addEventListener('install', (event) => {
   event.waitUntil(
     (async () => {
+      await addRoutes(event);
       const cache = await caches.open(CACHE);
       await cache.addAll(fresh(URLS));
       await self.skipWaiting();
