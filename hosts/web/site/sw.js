@@ -26,18 +26,21 @@ const fresh = (urls) => urls.map((u) => new Request(u, { cache: 'reload' }));
 // (not the page, not a URL with a query) from the cache without starting the
 // worker; with the cache dropped by the browser they are still fetched. A
 // refused rule leaves every request to the fetch handler.
-function addRoutes(event) {
-  if (!event.addRoutes || typeof URLPattern === 'undefined') return Promise.resolve();
-  const page = new URL(PAGE);
-  const literal = (text) => text.replace(/[\\+*?:{}()]/g, '\\$&');
-  const at = (pathname) =>
-    new URLPattern({ protocol: literal(page.protocol.slice(0, -1)), hostname: literal(page.hostname), port: page.port, pathname, search: '' });
-  const base = literal(page.pathname);
-  const rules = [
-    { condition: { or: [{ requestMode: 'navigate' }, { urlPattern: at(base) }, { urlPattern: at(`${base}index.html`) }] }, source: 'fetch-event' },
-    { condition: { urlPattern: at(`${base}*`), requestMethod: 'GET' }, source: { cacheName: CACHE } },
-  ];
-  return event.addRoutes(rules).catch(() => {});
+async function addRoutes(event) {
+  if (!event.addRoutes || typeof URLPattern === 'undefined') return;
+  try {
+    const page = new URL(PAGE);
+    const literal = (text) => text.replace(/[\\+*?:{}()]/g, '\\$&');
+    const at = (pathname) =>
+      new URLPattern({ protocol: literal(page.protocol.slice(0, -1)), hostname: literal(page.hostname), port: page.port, pathname, search: '' });
+    const base = literal(page.pathname);
+    await event.addRoutes([
+      { condition: { or: [{ requestMode: 'navigate' }, { urlPattern: at(base) }, { urlPattern: at(`${base}index.html`) }] }, source: 'fetch-event' },
+      { condition: { urlPattern: at(`${base}*`), requestMethod: 'GET' }, source: { cacheName: CACHE } },
+    ]);
+  } catch {
+    // Refused: the fetch handler answers everything.
+  }
 }
 
 self.addEventListener('install', (event) => {
