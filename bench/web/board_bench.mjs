@@ -24,7 +24,7 @@ import { serve } from '../../scripts/serve.mjs';
 import { launchChromium } from '../../tests/browser/chromium.mjs';
 import { SEED_PAGE, seedBoard } from './boards.mjs';
 import { JSON_OUT, SITE, barePage, median, option, phoneContext, spread, stageSite, table } from './common.mjs';
-import { BOARD_LIST, plainBoard } from './plain_board.mjs';
+import { BOARD_LIST, BOARD_PANELS, CHUNK, plainBoard } from './plain_board.mjs';
 
 const RUNS = Math.max(1, Number(option('runs', 5)));
 const SIZES = option('sizes', '200,1000,10000').split(',').map(Number);
@@ -54,7 +54,7 @@ const CAP_MS = Number(option('cap', 30000));
 // comes first) and after each of the page's own frame callbacks, where the
 // app writes; the frame a check was met in has been painted when the next
 // frame starts.
-function probe({ app, list: LIST, n, interactive }) {
+function probe({ app, list: LIST, panels: PANELS, chunk: CHUNK, n, interactive }) {
   const raf = window.requestAnimationFrame.bind(window);
   const now = () => performance.now();
   const p = (window.__probe = { boardAt: null, picturesAt: null, interactiveAt: null, loadAt: null, taps: 0 });
@@ -83,7 +83,7 @@ function probe({ app, list: LIST, n, interactive }) {
     // inside one the browser skips would lay it out).
     function* children() {
       for (let c = list.firstElementChild; c; c = c.nextElementSibling) {
-        if (!c.classList.contains('fp-chunk')) {
+        if (!c.classList.contains(CHUNK)) {
           yield c;
           continue;
         }
@@ -129,7 +129,7 @@ function probe({ app, list: LIST, n, interactive }) {
 
   // The app: the first board panel's quantity, and the text it had at the first tap.
   const quantity = () => {
-    const q = document.querySelector(`${LIST} > .fp-chunk > [data-name="panel(Clone)"] [data-name="QuantityText"]`);
+    const q = document.querySelector(`${PANELS} [data-name="QuantityText"]`);
     return q ? q.textContent : null;
   };
   let tappedText = null;
@@ -177,7 +177,7 @@ function probe({ app, list: LIST, n, interactive }) {
   if (app && interactive) {
     const tap = () => {
       if (p.interactiveAt !== null) return;
-      const plus = document.querySelector(`${LIST} > .fp-chunk > [data-name="panel(Clone)"] [data-name="Plus"]`);
+      const plus = document.querySelector(`${PANELS} [data-name="Plus"]`);
       if (plus) {
         tappedText ??= quantity();
         plus.click();
@@ -241,7 +241,7 @@ async function visit(browser, { url, dir, kind, n, rate, file }) {
     let storage = null;
     if (kind === 'app') storage = await seedBoard(page, { url, dir, n });
     else await page.goto(url + SEED_PAGE.file);
-    if (kind !== 'bare') await page.addInitScript(probe, { app: kind === 'app', list: BOARD_LIST, n, interactive: n === INTERACTIVE_SIZE });
+    if (kind !== 'bare') await page.addInitScript(probe, { app: kind === 'app', list: BOARD_LIST, panels: BOARD_PANELS, chunk: CHUNK, n, interactive: n === INTERACTIVE_SIZE });
     if (rate !== 1) await (await context.newCDPSession(page)).send('Emulation.setCPUThrottlingRate', { rate });
     const target = kind === 'app' ? url : kind === 'plain' ? url + file : url + BARE_PAGE;
     const first = await measured(page, target, kind);

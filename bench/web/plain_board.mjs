@@ -18,9 +18,11 @@ import { board, seedBoard } from './boards.mjs';
 import { phoneContext } from './common.mjs';
 
 export const BOARD_LIST = '[data-name="VerticalLayout"]';
+// The renderer's wrapper of ten list items, and the app's board panels inside them.
+export const CHUNK = 'fp-chunk';
+export const BOARD_PANELS = `${BOARD_LIST} > .${CHUNK} > [data-name="panel(Clone)"]`;
 const TIMEOUT_MS = 300000;
 const QUIET_FRAMES = 30;  // frames without a write after which the board counts as built
-const CHUNK = 'fp-chunk';
 // The plain page's list items, out of view, are not laid out until near it.
 const PLAIN_STYLE = `<style>
 .board-list > .panel, .day-list > .day-panel { content-visibility: auto; contain-intrinsic-size: auto 150px; }
@@ -34,7 +36,7 @@ function expected(n) {
 }
 
 // In the app: resolves once the whole board is built (see above).
-function whenBuilt({ list, panels, dayPanels, quiet, timeout }) {
+function whenBuilt({ list, boardPanels, panels, dayPanels, quiet, timeout }) {
   return new Promise((resolve, reject) => {
     const until = performance.now() + timeout;
     let writes = -1;
@@ -43,7 +45,7 @@ function whenBuilt({ list, panels, dayPanels, quiet, timeout }) {
     const step = () => {
       const h = window.fpHost;
       if (h && h.error) return reject(new Error(`the app did not start: ${h.error}`));
-      const built = { panels: count(`${list} > .fp-chunk > [data-name="panel(Clone)"]`), dayPanels: count(`${list} [data-name="panelDay(Clone)"]`) };
+      const built = { panels: count(boardPanels), dayPanels: count(`${list} [data-name="panelDay(Clone)"]`) };
       if (h && h.ready && built.panels === panels && built.dayPanels === dayPanels) {
         still = h.writes === writes ? still + 1 : 0;
         writes = h.writes;
@@ -121,7 +123,7 @@ export async function plainBoard(browser, { url, dir, n }) {
     const page = await appContext.newPage();
     const storage = await seedBoard(page, { url, dir, n });
     await page.goto(url);
-    await page.evaluate(whenBuilt, { list: BOARD_LIST, ...expected(n), quiet: QUIET_FRAMES, timeout: TIMEOUT_MS });
+    await page.evaluate(whenBuilt, { list: BOARD_LIST, boardPanels: BOARD_PANELS, ...expected(n), quiet: QUIET_FRAMES, timeout: TIMEOUT_MS });
     const app = await page.evaluate(describe, { withLines: false, chunk: CHUNK });
     const html = await page.evaluate(snapshot, { chunk: CHUNK, style: PLAIN_STYLE });
     writeFileSync(path.join(dir, file), html);

@@ -22,6 +22,7 @@ import { serve } from '../../scripts/serve.mjs';
 import { launchChromium } from '../../tests/browser/chromium.mjs';
 import { SEED_PAGE, seedBoard } from './boards.mjs';
 import { JSON_OUT, SITE, eventTiming, inputProbe, inputResult, median, option, phoneContext, spread, stageSite, table } from './common.mjs';
+import { BOARD_PANELS as PANELS } from './plain_board.mjs';
 
 const RUNS = Math.max(1, Number(option('runs', 5)));
 const TRACKED = Number(option('tracked', 1000));
@@ -29,7 +30,6 @@ const TAPS = Math.max(1, Number(option('taps', 3)));  // rounds of taps per run
 const TARGET_MS = 50;
 const TIMEOUT = 180000;
 const SPEEDS = [{ name: 'normal CPU speed', rate: 1 }, { name: 'CPU slowed 4x', rate: 4 }];
-const PANELS = '[data-name="VerticalLayout"] > .fp-chunk > [data-name="panel(Clone)"]';
 const NOTICE_CLOSERS = ['CloseUpdate', 'CloseCode', 'CloseTuto'];
 const byName = (name) => `[data-name="${name}"]`;
 

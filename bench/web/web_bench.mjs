@@ -17,13 +17,13 @@ import { serve } from '../../scripts/serve.mjs';
 import { launchChromium } from '../../tests/browser/chromium.mjs';
 import { board } from './boards.mjs';
 import { JSON_OUT, SITE, barePage, median, option, phoneContext, stageSite, table } from './common.mjs';
+import { BOARD_PANELS as PANELS } from './plain_board.mjs';
 
 const RUNS = Math.max(1, Number(option('runs', 7)));
 const SIZES = option('sizes', '10,100,200,1000,10000').split(',').map(Number);
 const START_SIZE = 200;  // the start-up target's board
 const REBUILDS = 3;      // rebuilds per page: the first, then repeats
 const IDLE_MS = 5000;    // idle frames are counted over this long
-const PANELS = '[data-name="VerticalLayout"] > .fp-chunk > [data-name="panel(Clone)"]';
 const REBUILD_TARGET_MS = { 200: 16.7, 1000: 50 };  // by board size
 const SHELL_TARGET_BYTES = 378 * 1024;             // the app shell, gzip
 
