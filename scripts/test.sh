@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds both hosts and runs every test: the native
+# Installs what is missing, builds both hosts and runs every test: a check that
+# nothing reads outside the repository, the data tool's checks, the native
 # tests (CTest), the same under sanitizers with bounded fuzzing
 # (scripts/reliability.sh), the web renderer's tests and the browser tests
 # (Chromium).
@@ -51,6 +52,20 @@ browser_tests() {
   node --test "${serial[@]}" tests/browser/
 }
 
+# No file of the repository names a path outside it: a clone anywhere, with nothing
+# beside it, builds and tests. The web host's home folder (/home/web) is a path of the
+# wasm file system, not of this machine. The patterns are written so they do not match themselves.
+self_contained() {
+  local hits
+  hits="$(git ls-files -z | xargs -0 grep -noIE '\.\./share[d]|(^|[^A-Za-z0-9_.~-])/(root|work|Users|home/[A-Za-z0-9_.-]+)/' |
+    grep -vE ':.?/home/web/$' || true)"
+  if [ -n "$hits" ]; then
+    echo "these files name a path outside the repository (keep what they need inside it):"
+    echo "$hits"
+    return 1
+  fi
+}
+
 # The data tool's fact checks, and the shipped data is what the tool makes of the facts.
 data_tool() {
   python3 tools/fpdata/test_facts.py || return 1
@@ -65,6 +80,7 @@ data_tool() {
   return "$rc"
 }
 
+stage "self-contained" self_contained || true
 stage "data tool" data_tool || true
 stage "native host" native_tests || true
 # Sanitizers over every native test, then bounded fuzzing.

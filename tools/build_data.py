@@ -90,7 +90,7 @@ def build_sheet(data_dir, sections, png_path, columns=sheet.COLUMNS):
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--reference", default=os.environ.get(
-        "FP_REFERENCE", os.path.join(REPO, "..", "shared", "reference", "current")),
+        "FP_REFERENCE", os.path.join(REPO, "reference", "current")),
         help="folder holding catalogue-facts.json and ascension-costs.json")
     ap.add_argument("--data", default=os.path.join(REPO, "data"), help="the app's data folder")
     ap.add_argument("--sheet", default=os.path.join(REPO, "docs", "contact-sheet.png"))

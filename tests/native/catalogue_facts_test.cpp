@@ -19,7 +19,7 @@ using engine::Json;
 using Keys = std::set<std::string>;
 
 const std::string kData = std::string(FP_SOURCE_DIR) + "/data/";
-const std::string kFacts = std::string(FP_SOURCE_DIR) + "/../shared/reference/current/";
+const std::string kFacts = std::string(FP_SOURCE_DIR) + "/reference/current/";
 
 struct World {
     engine::AssetLibrary assets;

@@ -1,6 +1,6 @@
 """Fact checks of the data tool: the reference builds, and each broken fact stops the build.
 
-    python3 tools/fpdata/test_facts.py          # reference from FP_REFERENCE or ../shared/reference/current
+    python3 tools/fpdata/test_facts.py          # reference from FP_REFERENCE or reference/current
 """
 
 import copy
@@ -14,7 +14,7 @@ sys.path.insert(0, TOOLS)
 
 from fpdata import catalogue, pictures, planning  # noqa: E402
 
-REFERENCE = os.environ.get("FP_REFERENCE", os.path.join(TOOLS, "..", "..", "shared", "reference", "current"))
+REFERENCE = os.environ.get("FP_REFERENCE", os.path.join(TOOLS, "..", "reference", "current"))
 
 
 def build(facts, costs, existing=None):
