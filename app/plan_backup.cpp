@@ -61,14 +61,14 @@ std::string valueProblem(const std::string& key, const std::string& tagged, cons
         }
         case StoredKind::Goals:
         case StoredKind::Inventory: {
-            auto text = store.getString(key);
-            if (!text) return "not text";
+            auto doc = store.getObject(key);
+            if (!doc) return store.getString(key) ? "not readable" : "not text";
             if (reader->kind == StoredKind::Goals) {
-                auto goals = planner::decodeGoals(*text, readers.plan);
+                auto goals = planner::decodeGoals(*doc, readers.plan);
                 if (!goals.problems.empty()) return goals.problems.front();
                 if (count) *count = goals.value.size();
             } else {
-                auto have = planner::decodeInventory(*text, readers.plan);
+                auto have = planner::decodeInventory(*doc, readers.plan);
                 if (!have.problems.empty()) return have.problems.front();
             }
             return {};

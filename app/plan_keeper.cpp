@@ -44,14 +44,16 @@ std::vector<std::pair<std::string, std::int64_t>> storedCopies(engine::SaveStore
 
 }  // namespace
 
+// A count is never taken from a value that could not be read: where the stored
+// inventory (or one count of it) cannot be used, the board's counts stand in,
+// as they do for a board from before goals.
 void PlanKeeper::read() {
     auto& run = AppRun::current();
     auto& store = run.store();
     std::vector<planner::Goal> goals;
-    std::map<std::string, std::int64_t> have;
     if (store.hasKey(kGoalsKey)) {
-        if (auto text = store.getString(kGoalsKey)) {
-            auto r = planner::decodeGoals(*text, run.planData());
+        if (auto doc = store.getObject(kGoalsKey)) {
+            auto r = planner::decodeGoals(*doc, run.planData());
             goals = std::move(r.value);
             if (!r.problems.empty()) {
                 logProblems(world(), "goals", r.problems);
@@ -59,24 +61,31 @@ void PlanKeeper::read() {
             }
         }
     }
-    bool migrate = !store.hasKey(kInventoryKey);
-    if (!migrate) {
-        if (auto text = store.getString(kInventoryKey)) {
-            auto r = planner::decodeInventory(*text, run.planData());
-            have = std::move(r.value);
+    std::map<std::string, std::int64_t> board;
+    for (auto& [key, count] : planner::inventoryFromCopies(storedCopies(store)))
+        if (run.planData().material(key)) board[key] = count;
+    std::map<std::string, std::int64_t> have;
+    bool fromBoard = true;
+    if (store.hasKey(kInventoryKey)) {
+        if (auto doc = store.getObject(kInventoryKey)) {
+            auto r = planner::decodeInventory(*doc, run.planData());
             if (!r.problems.empty()) {
                 logProblems(world(), "inventory", r.problems);
                 store.setAside(kInventoryKey, "some stored counts cannot be used");
             }
+            if (!r.unusable) {
+                fromBoard = false;
+                have = std::move(r.value);
+                for (auto& key : r.unread)
+                    if (auto it = board.find(key); it != board.end()) have[key] = it->second;
+            }
         }
-    } else {
-        for (auto& [key, count] : planner::inventoryFromCopies(storedCopies(store)))
-            if (run.planData().material(key)) have[key] = count;
     }
+    if (fromBoard) have = std::move(board);
     run.plan().load(std::move(goals), std::move(have));
     read_ = true;
-    // A board from before goals: its counts are stored as the inventory now, once.
-    if (migrate && !run.plan().inventory().empty()) inventoryChanged_ = true;
+    // Counts taken from the board are stored as the inventory now, once.
+    if (fromBoard && (store.hasKey(kInventoryKey) || !run.plan().inventory().empty())) inventoryChanged_ = true;
 }
 
 void PlanKeeper::store() {

@@ -152,16 +152,22 @@ bool SaveStore::setBool(const std::string& key, bool value) { return write(key, 
 
 bool SaveStore::setString(const std::string& key, const std::string& value) { return write(key, "s:" + value); }
 
-std::optional<Json> SaveStore::getList(const std::string& key) {
-    auto v = tagged(key, 'l');
+// nlohmann's parser keeps its own stack of open values (no recursion) and its
+// destructor flattens the tree first; returning the tree moves it.
+std::optional<Json> SaveStore::json(const std::string& key, char tag, bool array) {
+    auto v = tagged(key, tag);
     if (!v) return std::nullopt;
     Json j = Json::parse(*v, nullptr, false);
-    if (j.is_discarded() || !j.is_array()) {
-        setAside(key, "stored list cannot be read");
+    if (j.is_discarded() || (array ? !j.is_array() : !j.is_object())) {
+        setAside(key, array ? "stored list cannot be read" : "stored value cannot be read");
         return std::nullopt;
     }
     return j;
 }
+
+std::optional<Json> SaveStore::getList(const std::string& key) { return json(key, 'l', true); }
+
+std::optional<Json> SaveStore::getObject(const std::string& key) { return json(key, 's', false); }
 
 bool SaveStore::setList(const std::string& key, const Json& list) { return write(key, "l:" + list.dump()); }
 

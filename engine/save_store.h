@@ -36,6 +36,12 @@ public:
     bool setString(const std::string& key, const std::string& value);
     // Lists of records, kept as a JSON array ("l:[...]"). An unreadable list is set aside.
     std::optional<Json> getList(const std::string& key);
+    // A JSON object kept as text ("s:{...}"); nullopt when absent, and set aside
+    // when it is not text or not a JSON object.
+    // Lists and objects are read by one reader, which never recurses: a value
+    // nested however deep is read or refused, and the tree is handed over, not
+    // copied (a copy would recurse).
+    std::optional<Json> getObject(const std::string& key);
     bool setList(const std::string& key, const Json& list);
     // The same with the array already written as JSON text ("[...]").
     bool setListText(const std::string& key, const std::string& arrayText);
@@ -80,6 +86,7 @@ private:
     bool put(const std::string& key, const std::string& tagged);
     bool writeFailed(const std::string& key, const std::string& tagged);
     std::optional<std::string> tagged(const std::string& key, char tag);
+    std::optional<Json> json(const std::string& key, char tag, bool array);
     std::optional<std::string> read(const std::string& key) const;
     bool guarded(const std::string& key) const { return guarded_ && guarded_(key); }
     bool changedElsewhere(const std::string& key, const std::optional<std::string>& now) const;

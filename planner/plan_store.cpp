@@ -13,20 +13,16 @@ using Json = nlohmann::json;
 
 const char* kindText(GoalKind k) { return k == GoalKind::Weapon ? "weapon" : "character"; }
 
-// The JSON of text when it is an object of this format; the problem otherwise.
-std::pair<Json, std::string> document(const std::string& text, const char* list) {
-    Json doc;
-    try {
-        doc = Json::parse(text);
-    } catch (const Json::exception& e) {
-        return {Json(), std::string("not readable: ") + e.what()};
-    }
-    if (!doc.is_object() || !doc.contains("format") || !doc["format"].is_number_integer())
-        return {Json(), "not a stored plan (no format)"};
-    if (doc["format"].get<std::int64_t>() != kStoreFormat)
-        return {Json(), "written in format " + doc["format"].dump() + ", this build reads " + std::to_string(kStoreFormat)};
-    if (!doc.contains(list)) return {Json(), std::string("no \"") + list + "\""};
-    return {doc, ""};
+// Why doc is not a stored plan document of this format holding `list`; empty when it is.
+std::string documentProblem(const Json& doc, const char* list) {
+    if (!doc.is_object()) return "not a stored plan";
+    auto format = doc.find("format");
+    if (format == doc.end() || !format->is_number_integer()) return "not a stored plan (no format)";
+    if (format->get<std::int64_t>() != kStoreFormat)
+        return "written in format " + std::to_string(format->get<std::int64_t>()) + ", this build reads " +
+               std::to_string(kStoreFormat);
+    if (!doc.contains(list)) return std::string("no \"") + list + "\"";
+    return {};
 }
 
 bool smallInt(const Json& j, std::int32_t& out) {
@@ -136,14 +132,14 @@ std::string encodeInventory(const std::map<std::string, std::int64_t>& have) {
     return out;
 }
 
-Read<std::vector<Goal>> decodeGoals(const std::string& text, const PlanData& data) {
+Read<std::vector<Goal>> decodeGoals(const Json& doc, const PlanData& data) {
     Read<std::vector<Goal>> out;
-    auto [doc, problem] = document(text, "goals");
-    if (!problem.empty()) return {{}, {problem}};
-    if (!doc["goals"].is_array()) return {{}, {"\"goals\" is not a list"}};
+    if (auto problem = documentProblem(doc, "goals"); !problem.empty()) return {{}, {problem}};
+    const Json& list = doc.at("goals");
+    if (!list.is_array()) return {{}, {"\"goals\" is not a list"}};
     std::set<GoalId> ids;
     std::size_t n = 0;
-    for (auto& j : doc["goals"]) {
+    for (auto& j : list) {
         std::string at = "goal " + std::to_string(n++) + ": ";
         Goal g;
         if (!readGoal(j, g)) {
@@ -163,18 +159,27 @@ Read<std::vector<Goal>> decodeGoals(const std::string& text, const PlanData& dat
     return out;
 }
 
-Read<std::map<std::string, std::int64_t>> decodeInventory(const std::string& text, const PlanData& data) {
-    Read<std::map<std::string, std::int64_t>> out;
-    auto [doc, problem] = document(text, "have");
-    if (!problem.empty()) return {{}, {problem}};
-    if (!doc["have"].is_object()) return {{}, {"\"have\" is not an object"}};
-    for (auto& [key, value] : doc["have"].items()) {
+InventoryRead decodeInventory(const Json& doc, const PlanData& data) {
+    InventoryRead out;
+    if (auto problem = documentProblem(doc, "have"); !problem.empty()) {
+        out.problems = {problem};
+        out.unusable = true;
+        return out;
+    }
+    const Json& have = doc.at("have");
+    if (!have.is_object()) {
+        out.problems = {"\"have\" is not an object"};
+        out.unusable = true;
+        return out;
+    }
+    for (auto& [key, value] : have.items()) {
         if (!data.material(key)) {
             out.problems.push_back("no material " + key);
             continue;
         }
         if (!value.is_number_integer() || value.get<std::int64_t>() < 0 || value.get<std::int64_t>() > Plan::kMaxCount) {
             out.problems.push_back(key + ": " + (value.is_structured() ? std::string(value.type_name()) : value.dump()) + " is not a count");
+            out.unread.push_back(key);
             continue;
         }
         if (auto v = value.get<std::int64_t>()) out.value[key] = v;

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "planner/plan.h"
 
 namespace planner {
@@ -23,10 +25,20 @@ struct Read {
     std::vector<std::string> problems;  // one line per record left out; empty when all was read
 };
 
+// The stored documents as the save store reads them (an object, parsed
+// without recursion): nothing here copies or prints a tree, so a value nested
+// however deep is only refused.
 // Goals that cannot be planned with this build's tables (an unknown character,
 // levels out of range, a repeated id) are left out and named in problems.
-Read<std::vector<Goal>> decodeGoals(const std::string& text, const PlanData& data);
-Read<std::map<std::string, std::int64_t>> decodeInventory(const std::string& text, const PlanData& data);
+Read<std::vector<Goal>> decodeGoals(const nlohmann::json& doc, const PlanData& data);
+
+struct InventoryRead : Read<std::map<std::string, std::int64_t>> {
+    // Materials of this catalogue named in the document whose count could not be read.
+    std::vector<std::string> unread;
+    // The document as a whole cannot be used (not of this format): no count in it was read.
+    bool unusable = false;
+};
+InventoryRead decodeInventory(const nlohmann::json& doc, const PlanData& data);
 
 // The inventory of a board tracked before goals existed: per material, the
 // largest count among its copies.

@@ -164,6 +164,11 @@ TEST(PlanBackup, AFileThatCannotBeRestoredInFullChangesNothing) {
                  R"(s:{"format":1,"goals":[{"id":1,"kind":"character","subject":"Newcomer","level":1,"phase":0,"targetLevel":90,"targetPhase":6}]})";
          }),
          "goals"},
+        {"goals nested a million deep",
+         edited([](Ordered& d) {
+             d["values"]["planGoals"] = "s:{\"format\":1,\"goals\":[" + std::string(1'000'000, '[') + std::string(1'000'000, ']') + "]}";
+         }),
+         "goals"},
         {"a sound setting that is not a flag", edited([](Ordered& d) { d["values"]["SoundSwitch"] = "b:maybe"; }), "sound setting"},
         {"a day offset of half an hour", edited([](Ordered& d) { d["values"]["dayRolloverOffset"] = "i:30"; }), "day setting"},
         {"a value that is not text", edited([](Ordered& d) { d["values"]["nbTimeOpened"] = 3; }), "\"nbTimeOpened\""},

@@ -33,6 +33,8 @@ std::unique_ptr<NativeHost> launchOn(const std::map<std::string, std::string>& v
 
 const planner::Plan& plan() { return PlanKeeper::i->plan(); }
 
+std::string nested(std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+
 }  // namespace
 
 TEST(PlanKeeper, GoalsAndCountsAreStoredByTheFrameAfterAChange) {
@@ -104,6 +106,11 @@ TEST(PlanKeeper, WhatCannotBeUsedIsKeptAsideAndTheRestLoads) {
         {"goals of a newer format", "planGoals", "s:{\"format\":7,\"goals\":[]}", 0, 0},
         {"not text at all", "planGoals", "i:12", 0, 0},
         {"a count that is not one", "planInventory", R"(s:{"format":1,"have":{"JuvenileJade":3,"SilkFlower":"many"}})", 0, 1},
+        // Copying or printing a tree this deep overflows the stack.
+        {"goals nested a million deep", "planGoals", "s:{\"format\":1,\"goals\":[" + nested(1'000'000) + "]}", 0, 0},
+        {"a count nested a million deep", "planInventory",
+         "s:{\"format\":1,\"have\":{\"Qingxin\":4,\"JuvenileJade\":" + nested(1'000'000) + "}}", 0, 1},
+        {"an inventory nested a million deep", "planInventory", "s:" + nested(1'000'000), 0, 0},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -118,5 +125,42 @@ TEST(PlanKeeper, WhatCannotBeUsedIsKeptAsideAndTheRestLoads) {
         host->frame();
         EXPECT_EQ(host->store.values[c.key + ".unreadable"], c.stored);
         EXPECT_FALSE(host->log.lines.empty());
+    }
+}
+
+// The inventory holds the one count of each material; where it cannot be
+// read, the board's counts stand in (as for a board from before goals), so a
+// count the player had is never replaced by 0.
+TEST(PlanKeeper, AnInventoryThatCannotBeReadLeavesTheBoardsCountsStanding) {
+    // The fixture's copies: Juvenile Jade 1, Agnidus Agate Gemstone 8, ... Dvalin's Sigh 50.
+    const std::string board = engine::readFile(kFixture);
+    struct Case {
+        const char* what;
+        std::string inventory;
+        std::int64_t jade, sigh, qingxin;
+    };
+    const Case cases[] = {
+        {"not JSON", "s:qwerty", 1, 50, 0},
+        {"not text", "i:4", 1, 50, 0},
+        {"another format", R"(s:{"format":2,"have":{"JuvenileJade":9}})", 1, 50, 0},
+        {"counts that are not an object", R"(s:{"format":1,"have":[1,2]})", 1, 50, 0},
+        {"nested a million deep", "s:" + nested(1'000'000), 1, 50, 0},
+        // Only the count that cannot be read comes from the board; the rest is the inventory's.
+        {"one count below zero", R"(s:{"format":1,"have":{"JuvenileJade":-1,"DvalinsSigh":3,"Qingxin":6}})", 1, 3, 6},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto host = launchOn({{"materialListSave", board}, {"planInventory", c.inventory}});
+        EXPECT_EQ(plan().have("JuvenileJade"), c.jade);
+        EXPECT_EQ(plan().have("DvalinsSigh"), c.sigh);
+        EXPECT_EQ(plan().have("Qingxin"), c.qingxin);
+        EXPECT_EQ(host->store.values["planInventory.unreadable"], c.inventory);
+        ASSERT_FALSE(GameAsset::i->savedMaterialList.empty());
+        EXPECT_EQ(GameAsset::i->savedMaterialList[0]->currentQuantity, c.jade) << "the board shows the count";
+        host->world().pause(true);  // the page hidden: what is stored keeps the counts
+        host = launchOn(kill(host));
+        EXPECT_EQ(plan().have("JuvenileJade"), c.jade);
+        EXPECT_EQ(plan().have("DvalinsSigh"), c.sigh);
+        EXPECT_EQ(host->store.values["planInventory.unreadable"], c.inventory);
     }
 }

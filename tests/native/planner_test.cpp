@@ -357,17 +357,17 @@ TEST(PlannerStore, GoalsAndTheInventoryReadBackAndBadRecordsAreLeftOut) {
     w.skipped = {"SlimeCondensate"};
     plan.addGoal(w);
     plan.setHave("JuvenileJade", 12);
-    auto goals = planner::decodeGoals(planner::encodeGoals(plan.goals()), data());
+    auto goals = planner::decodeGoals(nlohmann::json::parse(planner::encodeGoals(plan.goals())), data());
     EXPECT_TRUE(goals.problems.empty());
     EXPECT_EQ(goals.value, plan.goals());
-    auto have = planner::decodeInventory(planner::encodeInventory(plan.inventory()), data());
+    auto have = planner::decodeInventory(nlohmann::json::parse(planner::encodeInventory(plan.inventory())), data());
     EXPECT_TRUE(have.problems.empty());
     EXPECT_EQ(have.value, plan.inventory());
 
     struct Case { const char* what; std::string text; std::size_t kept; const char* problem; };
     const std::string good = R"({"id":1,"kind":"character","subject":"HuTao","level":1,"phase":0,"targetLevel":90,"targetPhase":6})";
     const Case cases[] = {
-        {"not JSON", "{\"format\":1,\"goals\":[", 0, "not readable"},
+        {"not an object", "[{\"format\":1,\"goals\":[]}]", 0, "not a stored plan"},
         {"a newer format", R"({"format":2,"goals":[]})", 0, "format 2"},
         {"an unknown character", R"({"format":1,"goals":[)" + good + R"(,{"id":2,"kind":"character","subject":"Someone","level":1,"phase":0,"targetLevel":90,"targetPhase":6}]})", 1, "no character"},
         {"a repeated id", R"({"format":1,"goals":[)" + good + "," + good + "]}", 1, "used twice"},
@@ -376,14 +376,19 @@ TEST(PlannerStore, GoalsAndTheInventoryReadBackAndBadRecordsAreLeftOut) {
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.what);
-        auto read = planner::decodeGoals(c.text, data());
+        auto read = planner::decodeGoals(nlohmann::json::parse(c.text), data());
         EXPECT_EQ(read.value.size(), c.kept);
         ASSERT_FALSE(read.problems.empty());
         EXPECT_NE(read.problems[0].find(c.problem), std::string::npos) << read.problems[0];
     }
-    auto inventory = planner::decodeInventory(R"({"format":1,"have":{"JuvenileJade":5,"Nothing":3,"SilkFlower":-2,"Qingxin":1e3}})", data());
+    auto inventory = planner::decodeInventory(
+        nlohmann::json::parse(R"({"format":1,"have":{"JuvenileJade":5,"Nothing":3,"SilkFlower":-2,"Qingxin":1e3}})"), data());
     EXPECT_EQ(inventory.value, (std::map<std::string, std::int64_t>{{"JuvenileJade", 5}}));
     EXPECT_EQ(inventory.problems.size(), 3u);
+    EXPECT_EQ(inventory.unread, (std::vector<std::string>{"Qingxin", "SilkFlower"})) << "the catalogue's materials whose count is unread";
+    EXPECT_FALSE(inventory.unusable);
+    for (auto* whole : {R"({"format":2,"have":{"JuvenileJade":5}})", R"({"format":1,"have":[5]})", R"({"have":{}})"})
+        EXPECT_TRUE(planner::decodeInventory(nlohmann::json::parse(whole), data()).unusable) << whole;
 
     // A board from before goals: the largest count among a material's copies.
     auto migrated = planner::inventoryFromCopies({{"JuvenileJade", 3}, {"JuvenileJade", 7}, {"SilkFlower", 0}, {"Qingxin", -4}});
