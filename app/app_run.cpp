@@ -2,6 +2,7 @@
 
 #include "app/components.h"
 #include "app/game_asset.h"
+#include "app/plan_keeper.h"
 #include "app/plan_facts.h"
 #include "app/stored_keys.h"
 #include "engine/screen_loader.h"
@@ -60,6 +61,7 @@ AppRun::AppRun(engine::Platform platform, const std::string& dataDir) : dataDir_
     store_ = std::make_unique<engine::SaveStore>(*platform.store, platform.log, platform.system);
     store_->checkUsable();
     store_->guard(isPlanStoredKey);
+    store_->onChangedElsewhere([this] { takeUpOtherCopies(); });
     firstStart_ = true;
     for (auto& key : platform.store->keys()) firstStart_ = firstStart_ && !isOwnStoredKey(key);
     world_ = std::make_unique<engine::World>(platform);
@@ -89,8 +91,35 @@ AppRun::~AppRun() {
 
 void AppRun::start() { screens_->loader.activate(); }
 
+void AppRun::takeUpOtherCopies() {
+    if (takingUp_ || store_->stale()) return;
+    bool changed = false;
+    for (const char* key : {GameAsset::kTrackedListKey, PlanKeeper::kGoalsKey, PlanKeeper::kInventoryKey})
+        changed = changed || store_->changedElsewhere(key);
+    if (!changed) return;
+    takingUp_ = true;
+    if (PlanKeeper::i) PlanKeeper::i->takeUp();
+    auto board = GameAsset::i ? GameAsset::i->takeUp() : GameAsset::TakenUp::Kept;
+    if (board != GameAsset::TakenUp::Kept) {
+        if (PlanKeeper::i) PlanKeeper::i->store();
+        store_->replaceRun(board == GameAsset::TakenUp::ReplacedOwnLost);
+    }
+    takingUp_ = false;
+}
+
 void AppRun::frame(double seconds) {
     world_->step(seconds);
+    // What could not be written is tried again every few seconds, so that it
+    // is stored once storage works again even if nothing else changes.
+    if (store_->writeFailing() && world_->platform().clock) {
+        double now = world_->platform().clock->realSeconds();
+        if (now >= retryAt_) {
+            if (retryAt_ > 0) store_->retryUnsaved();
+            retryAt_ = now + 2;
+        }
+    } else {
+        retryAt_ = 0;
+    }
     if (!store_->stale() || replaced_) return;
     replaced_ = true;
     auto* system = world_->platform().system;

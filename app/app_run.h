@@ -28,6 +28,14 @@ public:
     // host starts a fresh run that shows what is stored now.
     void frame(double seconds);
 
+    // Another open copy stored the plan (tracked board, goals, counts) since
+    // this run read or wrote it: the goals and counts are merged into this
+    // run (PlanKeeper::takeUp); a board changed there replaces this run by a
+    // fresh one once this run's counts are stored (GameAsset::takeUp).
+    // The owners call it before they write; the store calls it when the host
+    // says another copy wrote.
+    void takeUpOtherCopies();
+
     engine::World& world() { return *world_; }
     engine::SaveStore& store() { return *store_; }
     const engine::AssetLibrary& assets() const { return assets_; }
@@ -54,5 +62,7 @@ private:
     std::unique_ptr<engine::World> world_;
     std::unique_ptr<class ScreenLoaderHolder> screens_;
     bool replaced_ = false;
+    bool takingUp_ = false;
+    double retryAt_ = 0;
     bool firstStart_ = false;
 };

@@ -245,7 +245,53 @@ bool GameAsset::loadTrackedList() {
     return true;
 }
 
+GameAsset::TakenUp GameAsset::takeUp() {
+    auto& store = AppRun::current().store();
+    if (!store.changedElsewhere(kTrackedListKey)) return TakenUp::Kept;
+    auto base = engine::SaveStore::parseList(store.view(kTrackedListKey));
+    store.takeUp(kTrackedListKey);
+    const auto stored = store.view(kTrackedListKey);
+    // Absent there: a full reset, an empty board.
+    auto theirs = stored ? store.getList(kTrackedListKey) : std::optional<engine::Json>(engine::Json::array());
+    if (!theirs) {  // unreadable there (kept aside): this run's board is written
+        changed_ = true;
+        return TakenUp::Kept;
+    }
+    // The board's shape: its copies as this build writes them (a stored record
+    // read and written again), without their counts, which are the plan's.
+    const auto& run = AppRun::current();
+    auto shape = [&](engine::Json list) {
+        for (auto& r : list) {
+            try {
+                r = encodeMaterial(*readStoredCopy(r, run.catalogue(), run.assets()));
+            } catch (const engine::LoadError&) {
+            }
+            if (r.is_object()) r.erase("currentQuantity");
+        }
+        return list;
+    };
+    engine::Json mine = engine::Json::array();
+    for (auto& m : savedMaterialList) mine.push_back(encodeMaterial(*m));
+    const auto mineShape = shape(mine), theirShape = shape(*theirs);
+    const auto baseShape = shape(base ? *base : engine::Json::array());
+    if (theirShape == mineShape || theirShape == baseShape) {
+        changed_ = true;  // written at the next save if its counts differ from the stored ones
+        return TakenUp::Kept;
+    }
+    // The other copy's board, with this run's counts.
+    if (PlanKeeper::i)
+        for (auto& r : *theirs) {
+            if (!r.is_object() || !r.contains("materialImage") || !r["materialImage"].is_string()) continue;
+            auto id = r["materialImage"].get<std::string>();
+            if (id.rfind("material/", 0) == 0 && run.planData().material(id.substr(9)))
+                r["currentQuantity"] = PlanKeeper::i->plan().have(id.substr(9));
+        }
+    store.setList(kTrackedListKey, *theirs);
+    return mineShape == baseShape ? TakenUp::Replaced : TakenUp::ReplacedOwnLost;
+}
+
 void GameAsset::saveTrackedList() {
+    AppRun::current().takeUpOtherCopies();
     // The text is the array's dump, made of each record's own dump.
     std::unordered_map<const GameMaterial*, SavedText> kept;
     kept.reserve(savedMaterialList.size());
@@ -342,7 +388,6 @@ void GameAsset::DeleteAll() {
     if (PanelConstructor::i) PanelConstructor::i->FinishRestore();
     if (TrackingUndo::i) TrackingUndo::i->withdraw();
     auto& store = AppRun::current().store();
-    store.deleteKey(kTrackedListKey);
     if (store.hasKey(kOldPanelListKey)) store.deleteKey(kOldPanelListKey);
     if (store.hasKey(kOlderPanelListKey)) store.deleteKey(kOlderPanelListKey);
     savedMaterialList.clear();

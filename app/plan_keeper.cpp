@@ -4,6 +4,7 @@
 
 #include "app/app_run.h"
 #include "app/game_asset.h"
+#include "planner/plan_merge.h"
 #include "planner/plan_store.h"
 
 PlanKeeper* PlanKeeper::i = nullptr;
@@ -88,9 +89,68 @@ void PlanKeeper::read() {
     if (fromBoard && (store.hasKey(kInventoryKey) || !run.plan().inventory().empty())) inventoryChanged_ = true;
 }
 
+namespace {
+
+// A stored plan document as the one reader gives it; empty when absent or unusable.
+struct StoredPlan {
+    std::vector<planner::Goal> goals;
+    std::map<std::string, std::int64_t> have;
+};
+
+StoredPlan storedPlan(const std::optional<std::string>& goals, const std::optional<std::string>& inventory,
+                      const planner::PlanData& data) {
+    StoredPlan out;
+    if (auto doc = engine::SaveStore::parseObject(goals)) out.goals = planner::decodeGoals(*doc, data).value;
+    if (auto doc = engine::SaveStore::parseObject(inventory)) out.have = planner::decodeInventory(*doc, data).value;
+    return out;
+}
+
+std::string joined(const std::vector<std::string>& names) {
+    std::string out;
+    for (std::size_t n = 0; n < names.size(); ++n) out += (n == 0 ? "" : n + 1 == names.size() ? " and " : ", ") + names[n];
+    return out;
+}
+
+}  // namespace
+
+void PlanKeeper::takeUp() {
+    if (!read_) return;
+    auto& run = AppRun::current();
+    auto& store = run.store();
+    if (!store.changedElsewhere(kGoalsKey) && !store.changedElsewhere(kInventoryKey)) return;
+    const StoredPlan base = storedPlan(store.view(kGoalsKey), store.view(kInventoryKey), run.planData());
+    store.takeUp(kGoalsKey);
+    store.takeUp(kInventoryKey);
+    const auto goalsText = store.view(kGoalsKey), inventoryText = store.view(kInventoryKey);
+    const StoredPlan theirs = storedPlan(goalsText, inventoryText, run.planData());
+    auto& plan = run.plan();
+    auto merged = planner::mergePlans({base.goals, base.have}, {plan.goals(), plan.inventory()}, {theirs.goals, theirs.have});
+    auto lostCounts = std::move(merged.lostCounts);
+    auto lostGoals = merged.lostGoals.size();
+    told(plan.takeIn(std::move(merged.goals), std::move(merged.have)));
+    // What this run holds now that is not stored yet: its own changes, merged.
+    goalsChanged_ = goalsChanged_ || !goalsText || planner::encodeGoals(plan.goals()) != goalsText->substr(2);
+    inventoryChanged_ = inventoryChanged_ || !inventoryText || planner::encodeInventory(plan.inventory()) != inventoryText->substr(2);
+    if (!goalsText && plan.goals().empty()) goalsChanged_ = false;
+    if (!inventoryText && plan.inventory().empty()) inventoryChanged_ = false;
+    auto* system = world().platform().system;
+    if (!system || (lostCounts.empty() && lostGoals == 0)) return;
+    std::vector<std::string> names;
+    for (auto& key : lostCounts) {
+        auto m = run.catalogue().material(key);
+        names.push_back(m ? m->materialName : key);
+    }
+    std::string what = names.empty() ? std::string() : "your count of " + joined(names);
+    if (lostGoals) what += std::string(what.empty() ? "" : " and ") + (lostGoals == 1 ? "a goal" : "goals");
+    system->notify("Farm Planner is open in another window too, and " + what +
+                   " changed there at the same time, so it now shows what was stored there. Your change here was not "
+                   "saved: make it again if you still want it.");
+}
+
 void PlanKeeper::store() {
     if (!read_) return;  // nothing of this run's own to store yet
     auto& run = AppRun::current();
+    run.takeUpOtherCopies();
     if (goalsChanged_) {
         goalsChanged_ = false;
         run.store().setString(kGoalsKey, planner::encodeGoals(run.plan().goals()));

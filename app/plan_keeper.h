@@ -42,6 +42,14 @@ public:
     planner::Result addHave(const std::string& material, std::int64_t by);
     planner::Result craft(const std::string& material, std::int64_t count);
 
+    // Another open copy stored goals or counts since this run read or wrote
+    // them: merged into this run's plan (planner::mergePlans), the screens
+    // told, and what then differs from what is stored is marked to be stored.
+    // The player is told of each own change the other copy's replaced.
+    void takeUp();
+    // Stores what changed now (before the next frame).
+    void store();
+
     // Hears every change until the owner stops listening (in its onDestroy at the latest).
     using Listener = std::function<void(const planner::Change&)>;
     void listen(const engine::Component& owner, Listener listener);
@@ -50,7 +58,6 @@ public:
 private:
     planner::Result told(planner::Result r);
     void read();
-    void store();
     bool read_ = false;
     bool goalsChanged_ = false;
     bool inventoryChanged_ = false;

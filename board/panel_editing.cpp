@@ -79,8 +79,8 @@ void UpdateText::UpdateTexteMax() { apply(&GameMaterial::maxQuantity, &Panel::Up
 // A refused entry says why and the field shows the stored count again.
 void UpdateText::apply(std::int32_t GameMaterial::*stored, void (Panel::*update)(std::int32_t)) {
     if (!panel || !textInput || !panel->material) return;
-    std::string why;
-    if (auto q = readTypedCount(textInput->text(), why)) {
+    std::string why = textInput->overLimit().value_or("");
+    if (auto q = why.empty() ? readTypedCount(textInput->text(), why) : std::nullopt) {
         (panel.get()->*update)(*q);
     } else if (!why.empty()) {
         textInput->setText(std::to_string((*panel->material).*stored));

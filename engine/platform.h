@@ -24,6 +24,10 @@ public:
     virtual void remove(const std::string& key) = 0;
     virtual void clear() = 0;
     virtual std::vector<std::string> keys() const = 0;
+    // True while the storage itself fails (it throws, is switched off or
+    // gone), as opposed to a full quota: a read then says nothing of what is
+    // stored. Hosts that cannot tell say false.
+    virtual bool unavailable() const { return false; }
 };
 
 struct LocalDate {

@@ -12,8 +12,19 @@ bool SaveStore::hasKey(const std::string& key) const { return read(key).has_valu
 
 std::optional<std::string> SaveStore::read(const std::string& key) const {
     auto raw = store_.read(key);
-    if (!stale_ && guarded(key)) seen_.emplace(key, raw);  // the first read is this run's view of it
+    // The first read is this run's view of it; a failing storage says nothing of what is stored.
+    if (!stale_ && guarded(key) && !store_.unavailable()) seen_.emplace(key, raw);
     return raw;
+}
+
+std::optional<std::string> SaveStore::view(const std::string& key) const {
+    auto it = seen_.find(key);
+    return it != seen_.end() ? it->second : store_.read(key);
+}
+
+void SaveStore::takeUp(const std::string& key) {
+    auto raw = store_.read(key);
+    if (!store_.unavailable()) seen_[key] = std::move(raw);
 }
 
 std::optional<std::string> SaveStore::tagged(const std::string& key, char tag) {
@@ -61,12 +72,22 @@ bool SaveStore::getBool(const std::string& key, bool fallback) {
 std::optional<std::string> SaveStore::getString(const std::string& key) { return tagged(key, 's'); }
 
 bool SaveStore::writeFailed(const std::string& key, const std::string& tagged) {
-    if (log_) log_->line("Could not save \"" + key + "\": storage is full or unavailable");
+    const bool failing = store_.unavailable();
+    if (log_) log_->line("Could not save \"" + key + "\": " + (failing ? "storage is not answering" : "storage is full"));
     if (unsaved_.empty() && usable_ && system_)
-        system_->notify("Your device's storage for this app is full, so recent changes are not saved yet. "
-                        "They stay on screen and are saved as soon as there is room.");
+        system_->notify(failing ? "Farm Planner can't save right now: this browser's storage is not answering. Your "
+                                  "changes stay on screen and are saved as soon as it works again."
+                                : "Your device's storage for this app is full, so recent changes are not saved yet. "
+                                  "They stay on screen and are saved as soon as there is room.");
     unsaved_[key] = tagged;
     return false;
+}
+
+void SaveStore::retryUnsaved() {
+    if (unsaved_.empty() || stale_) return;
+    for (auto it = unsaved_.begin(); it != unsaved_.end();)
+        it = put(it->first, it->second) ? unsaved_.erase(it) : std::next(it);
+    if (unsaved_.empty() && system_) system_->notify("Saved again: your changes are stored.");
 }
 
 bool SaveStore::put(const std::string& key, const std::string& tagged) {
@@ -86,9 +107,12 @@ bool SaveStore::put(const std::string& key, const std::string& tagged) {
 // or wrote it: this run's state is then older than the store's, and writing it
 // would undo the other copy's change.
 bool SaveStore::changedElsewhere(const std::string& key, const std::optional<std::string>& now) const {
+    if (store_.unavailable()) return false;
     auto it = seen_.find(key);
     return it != seen_.end() && it->second != now;
 }
+
+bool SaveStore::changedElsewhere(const std::string& key) const { return changedElsewhere(key, store_.read(key)); }
 
 void SaveStore::replacedElsewhere(const std::string& key, bool ownChange) {
     if (!stale_ && log_) log_->line("\"" + key + "\" was changed by another open copy of the app; reloading what is stored");
@@ -97,20 +121,33 @@ void SaveStore::replacedElsewhere(const std::string& key, bool ownChange) {
 }
 
 void SaveStore::storeChanged(const std::string& key) {
-    if (stale_) return;
+    if (stale_ || takingUp_) return;
+    std::string changed;
     if (key.empty()) {
         for (auto& [k, v] : seen_)
-            if (store_.read(k) != v) return replacedElsewhere(k, false);
-    } else if (changedElsewhere(key, store_.read(key))) {
-        replacedElsewhere(key, false);
+            if (changedElsewhere(k)) changed = k;
+    } else if (changedElsewhere(key)) {
+        changed = key;
     }
+    if (changed.empty()) return;
+    if (!changedListener_) return replacedElsewhere(changed, false);
+    takingUp_ = true;
+    changedListener_();
+    takingUp_ = false;
 }
 
 bool SaveStore::write(const std::string& key, const std::string& tagged) {
     if (stale_) return true;  // this run is about to be replaced by what is stored
     auto now = store_.read(key);
     if (changedElsewhere(key, now)) {
-        replacedElsewhere(key, seen_[key] != tagged);
+        if (!changedListener_ || takingUp_) {
+            replacedElsewhere(key, seen_[key] != tagged);
+            return true;
+        }
+        // Taken up: the listener writes this key merged with this run's change.
+        takingUp_ = true;
+        changedListener_();
+        takingUp_ = false;
         return true;
     }
     if (now == tagged && !unsaved_.count(key)) return true;
@@ -152,18 +189,31 @@ bool SaveStore::setBool(const std::string& key, bool value) { return write(key, 
 
 bool SaveStore::setString(const std::string& key, const std::string& value) { return write(key, "s:" + value); }
 
+namespace {
 // nlohmann's parser keeps its own stack of open values (no recursion) and its
 // destructor flattens the tree first; returning the tree moves it.
+std::optional<Json> parsed(const std::string& text, bool array) {
+    Json j = Json::parse(text, nullptr, false);
+    if (j.is_discarded() || (array ? !j.is_array() : !j.is_object())) return std::nullopt;
+    return j;
+}
+
+std::optional<Json> parsedTagged(const std::optional<std::string>& tagged, char tag, bool array) {
+    if (!tagged || tagged->size() < 2 || (*tagged)[0] != tag || (*tagged)[1] != ':') return std::nullopt;
+    return parsed(tagged->substr(2), array);
+}
+}  // namespace
+
 std::optional<Json> SaveStore::json(const std::string& key, char tag, bool array) {
     auto v = tagged(key, tag);
     if (!v) return std::nullopt;
-    Json j = Json::parse(*v, nullptr, false);
-    if (j.is_discarded() || (array ? !j.is_array() : !j.is_object())) {
-        setAside(key, array ? "stored list cannot be read" : "stored value cannot be read");
-        return std::nullopt;
-    }
+    auto j = parsed(*v, array);
+    if (!j) setAside(key, array ? "stored list cannot be read" : "stored value cannot be read");
     return j;
 }
+
+std::optional<Json> SaveStore::parseObject(const std::optional<std::string>& tagged) { return parsedTagged(tagged, 's', false); }
+std::optional<Json> SaveStore::parseList(const std::optional<std::string>& tagged) { return parsedTagged(tagged, 'l', true); }
 
 std::optional<Json> SaveStore::getList(const std::string& key) { return json(key, 'l', true); }
 
@@ -177,6 +227,7 @@ bool SaveStore::setListText(const std::string& key, const std::string& arrayText
 }
 
 bool SaveStore::setListIfRoom(const std::string& key, const Json& list) {
+    if (stale_) return true;
     if (put(key, "l:" + list.dump())) return true;
     if (!asidePending_.count(key)) store_.remove(key);
     return false;

@@ -42,6 +42,10 @@ public:
     // nested however deep is read or refused, and the tree is handed over, not
     // copied (a copy would recurse).
     std::optional<Json> getObject(const std::string& key);
+    // The same reader over a tagged value held elsewhere (a view): nullopt
+    // when it is absent or cannot be read; nothing is set aside.
+    static std::optional<Json> parseObject(const std::optional<std::string>& tagged);
+    static std::optional<Json> parseList(const std::optional<std::string>& tagged);
     bool setList(const std::string& key, const Json& list);
     // The same with the array already written as JSON text ("[...]").
     bool setListText(const std::string& key, const std::string& arrayText);
@@ -73,13 +77,34 @@ public:
     // Only keys for which guarded(key) is true are checked so (the player's
     // plan); for the others (counters, settings) the last write wins.
     // storeChanged is the host's word that another copy wrote key (empty: any key).
+    // With a listener, another copy's write is taken up instead: the listener
+    // merges what is stored into this run's state (takeUp, view) and writes
+    // what differs; a write that finds such a change calls it and writes
+    // nothing itself (the listener wrote the merged value).
     void guard(std::function<bool(const std::string&)> guarded) { guarded_ = std::move(guarded); }
+    void onChangedElsewhere(std::function<void()> listener) { changedListener_ = std::move(listener); }
     void storeChanged(const std::string& key);
+    // The stored value of a guarded key differs from this run's view of it.
+    bool changedElsewhere(const std::string& key) const;
+    // This run's view of a guarded key: what it last read, took up or wrote.
+    std::optional<std::string> view(const std::string& key) const;
+    // What is stored now becomes this run's view of key.
+    void takeUp(const std::string& key);
     bool stale() const { return stale_; }
     bool lostChange() const { return lostChange_; }
     // The player replaced what is stored as a whole (a restored backup): this
     // run writes nothing more and is to be replaced, as when another copy wrote.
     void replacedByPlayer() { stale_ = true; }
+    // This run's state cannot take up what another copy stored in place: it
+    // writes nothing more and is to be replaced by a fresh run; lost says
+    // that a change of its own could not be kept.
+    void replaceRun(bool lost) {
+        stale_ = true;
+        lostChange_ = lostChange_ || lost;
+    }
+    // Writes again what could not be written (storage full or failing); the
+    // host's frame calls it now and then.
+    void retryUnsaved();
 
 private:
     bool write(const std::string& key, const std::string& tagged);
@@ -105,6 +130,8 @@ private:
     bool usable_ = true;
     std::function<bool(const std::string&)> guarded_;
     mutable std::map<std::string, std::optional<std::string>> seen_;
+    std::function<void()> changedListener_;
+    bool takingUp_ = false;
     bool stale_ = false;
     bool lostChange_ = false;
 };

@@ -181,21 +181,18 @@ void InputField::describe(TypeBuilder<InputField>& t) {
         .field("onSelect", &InputField::onSelect);
 }
 void InputField::setText(std::string s) {
-    if (characterLimit > 0) {
-        // Count UTF-8 characters (lead bytes) and cut before the first one over the limit.
-        std::int32_t chars = 0;
-        for (std::size_t i = 0; i < s.size(); ++i) {
-            if ((static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) continue;
-            if (++chars > characterLimit) {
-                s.resize(i);
-                break;
-            }
-        }
-    }
     if (s == text_) return;
     text_ = std::move(s);
     if (object()) object()->markDirty(DirtyContent);
     invoke(onValueChanged, Arg{text_});
+}
+std::optional<std::string> InputField::overLimit() const {
+    if (characterLimit <= 0) return std::nullopt;
+    // UTF-8 characters: every byte but continuation bytes.
+    std::int64_t chars = 0;
+    for (unsigned char c : text_) chars += (c & 0xC0) != 0x80;
+    if (chars <= characterLimit) return std::nullopt;
+    return "Type at most " + std::to_string(characterLimit) + (characterLimit == 1 ? " character." : " characters.");
 }
 void InputField::endEdit() { invoke(onEndEdit, Arg{text_}); }
 

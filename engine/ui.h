@@ -3,6 +3,7 @@
 // (web) or lay it out deterministically (native).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -166,11 +167,14 @@ public:
     static constexpr const char* kTypeName = "InputField";
     static void describe(TypeBuilder<InputField>& t);
     const std::string& text() const { return text_; }
-    void setText(std::string s);  // runs onValueChanged when the text changes
+    void setText(std::string s);  // the whole text; runs onValueChanged when it changes
     void endEdit();               // runs onEndEdit with the current text
+    // Why a reader refuses the text unread: it has more characters than the
+    // limit ("Type at most 12 characters."). Nothing when within it.
+    std::optional<std::string> overLimit() const;
     bool numeric = false;         // the host offers a number keypad
     std::string placeholder;
-    std::int32_t characterLimit = 0;  // characters (not bytes); 0: none
+    std::int32_t characterLimit = 0;  // characters (not bytes) a reader takes; 0: any number
     Event onValueChanged;         // string
     Event onEndEdit;              // string
     Event onSelect;               // focus

@@ -75,7 +75,9 @@ void GoalStepper::Typed() {
         else n = std::min<std::int64_t>(n * 10 + (text[k] - '0'), 1'000'000);
     }
     auto [lo, hi] = editor->range(value);
-    if (!digits) {
+    if (auto why = input->overLimit()) {
+        editor->refuse(*why);
+    } else if (!digits) {
         editor->refuse("Type a number with digits only.");
     } else if (n < lo || n > hi) {
         editor->refuse("Type a number from " + std::to_string(lo) + " to " + std::to_string(hi) + ".");

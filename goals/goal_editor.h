@@ -28,7 +28,7 @@ public:
 
     void Minus();
     void Plus();
-    void Typed();  // the input field's text, digits only
+    void Typed();  // the input field's text: digits only, within its character limit
     void show(std::int32_t v);
 };
 

@@ -135,6 +135,42 @@ Result Plan::craft(const std::string& material, std::int64_t count) {
     return changed(false, {}, merged({material}, {f.craftedFrom}));
 }
 
+Result Plan::takeIn(std::vector<Goal> goals, std::map<std::string, std::int64_t> have) {
+    std::erase_if(goals, [&](const Goal& g) { return checkGoal(*data_, g).has_value(); });
+    std::erase_if(have, [&](auto& kv) { return !data_->material(kv.first) || kv.second <= 0 || kv.second > kMaxCount; });
+    std::vector<GoalId> ids;
+    std::vector<std::string> materials;
+    std::set<GoalId> all;
+    for (auto* side : {&goals_, &goals})
+        for (auto& g : *side) all.insert(g.id);
+    for (GoalId id : all) {
+        auto find = [id](const std::vector<Goal>& v) { return std::find_if(v.begin(), v.end(), [id](auto& g) { return g.id == id; }); };
+        auto was = find(goals_), now = find(goals);
+        bool had = was != goals_.end(), has = now != goals.end();
+        if (had && has && *was == *now) continue;
+        ids.push_back(id);
+        if (had) materials = merged(materials, keysOf(needsOf(*data_, *was)));
+        if (has) materials = merged(materials, keysOf(needsOf(*data_, *now)));
+    }
+    std::vector<std::string> counts;
+    std::set<std::string> keys;
+    for (auto* side : {&have_, &have})
+        for (auto& [k, v] : *side) keys.insert(k);
+    for (auto& k : keys) {
+        auto a = have_.find(k), b = have.find(k);
+        if ((a == have_.end()) != (b == have.end()) || (a != have_.end() && a->second != b->second)) counts.push_back(k);
+    }
+    materials = merged(materials, counts);
+    const bool goalsMoved = goals != goals_;
+    if (!goalsMoved && materials.empty()) return {};
+    const GoalId next = nextId_;  // an id used here before stays used
+    load(std::move(goals), std::move(have));
+    nextId_ = std::max(nextId_, next);
+    Result r = changed(goalsMoved, std::move(ids), std::move(materials));
+    r.change.elsewhere = true;
+    return r;
+}
+
 void Plan::load(std::vector<Goal> goals, std::map<std::string, std::int64_t> have) {
     goals_ = std::move(goals);
     have_ = std::move(have);

@@ -32,6 +32,7 @@ struct Change {
     bool goals = false;                  // a goal was added, edited, removed or moved
     std::vector<GoalId> goalIds;         // the goals concerned
     std::vector<std::string> materials;  // the materials whose counts or needs moved
+    bool elsewhere = false;              // taken in from another open copy (takeIn)
     bool empty() const { return !goals && goalIds.empty() && materials.empty(); }
 };
 
@@ -88,6 +89,11 @@ public:
     const std::map<std::string, MaterialPlan>& materials() const;
     // A goal has everything it needs (after crafting).
     bool ready(GoalId id) const;
+
+    // Another open copy's stored plan, merged with this one (mergePlans),
+    // becomes the state; the change says what moved. Goals that this build
+    // cannot plan are left out.
+    Result takeIn(std::vector<Goal> goals, std::map<std::string, std::int64_t> have);
 
     // Replaces the whole state (a stored plan being read); ids stay as given.
     void load(std::vector<Goal> goals, std::map<std::string, std::int64_t> have);

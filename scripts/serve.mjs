@@ -2,6 +2,9 @@
 //   node scripts/serve.mjs <folder> [port]     (port 0: any free port)
 // Prints the address as http://127.0.0.1:PORT/ on a line of its own and
 // serves until stopped. Also imported by the browser tests.
+// Answers GET and HEAD only, and only requests addressed to 127.0.0.1:PORT or
+// localhost:PORT: a page of another name made to resolve here (DNS rebinding)
+// is refused.
 import { constants } from 'node:fs';
 import { open as openFile } from 'node:fs/promises';
 import http from 'node:http';
@@ -32,6 +35,18 @@ const TYPES = {
   '.webmanifest': 'application/manifest+json',
 };
 
+const METHODS = new Set(['GET', 'HEAD']);
+
+// The Host a browser sends for this server: its name and the port it
+// listens on (no port when that is 80, the default). Names are
+// case-insensitive; anything else, a missing Host included, is refused.
+function addressedHere(host, port) {
+  if (typeof host !== 'string') return false;
+  const name = host.toLowerCase();
+  const names = ['127.0.0.1', 'localhost'];
+  return names.some((n) => name === `${n}:${port}` || (port === 80 && name === n));
+}
+
 function plain(res, status, text, headers = {}) {
   res.writeHead(status, { 'content-type': 'text/plain; charset=utf-8', ...headers }).end(text);
 }
@@ -48,7 +63,16 @@ const exactly = (size) =>
     if (sent !== size) throw new Error(`file shrank to ${sent} of ${size} bytes while sent`);
   };
 
-async function respond(req, res, root, open) {
+async function respond(req, res, root, open, port) {
+  // 421 Misdirected Request: this server does not answer for that name.
+  if (!addressedHere(req.headers.host, port)) {
+    plain(res, 421, 'misdirected request: not addressed to this server');
+    return;
+  }
+  if (!METHODS.has(req.method)) {
+    plain(res, 405, 'method not allowed', { allow: 'GET, HEAD' });
+    return;
+  }
   let rel;
   try {
     rel = decodeURIComponent(new URL(req.url, 'http://localhost').pathname);
@@ -110,8 +134,11 @@ export function serve(folder, { port = 0, host = LOOPBACK, open = openFile } = {
     return Promise.reject(new Error(`serve() binds to ${LOOPBACK} only, not to ${host}`));
   }
   const root = path.resolve(folder);
-  const server = http.createServer((req, res) => {
-    respond(req, res, root, open).catch(() => {
+  let listening = null;  // the port, once bound; kept for requests still open after close
+  // A missing Host is refused by respond() like any other wrong one (node's
+  // own check would answer 400 instead).
+  const server = http.createServer({ requireHostHeader: false }, (req, res) => {
+    respond(req, res, root, open, listening).catch(() => {
       if (!res.headersSent) plain(res, 500, 'server error');
       else res.destroy();
     });
@@ -123,6 +150,7 @@ export function serve(folder, { port = 0, host = LOOPBACK, open = openFile } = {
       // e.g. accept() out of descriptors: the server keeps listening.
       server.on('error', (e) => console.error(`serve: ${e.message}`));
       const { port: actual } = server.address();
+      listening = actual;
       resolve({
         url: `http://${LOOPBACK}:${actual}/`,
         close: () =>

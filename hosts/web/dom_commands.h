@@ -26,7 +26,7 @@ enum Op : std::uint32_t {
     OpEnabled,         // h on                  interactable
     OpPressed,         // h on                  two-state control is on
     OpValue,           // h text                input field value
-    OpInputConfig,     // h flags maxLength text   flags: InputNumeric; text: placeholder
+    OpInputConfig,     // h flags text          flags: InputNumeric; text: placeholder
     OpOptions,         // h count text*count    dropdown options
     OpSelected,        // h index               dropdown value
     OpProgress,        // h f32                 slider fill 0..1

@@ -452,15 +452,12 @@ void DomRenderer::syncContent(ScreenObject& obj, std::uint32_t h) {
     if (auto field = part.field) {
         Control& c = control(*n);
         std::uint32_t flags = field->numeric ? std::uint32_t(InputNumeric) : 0u;
-        auto maxLength = std::uint32_t(std::max<std::int32_t>(0, field->characterLimit));
-        if (flags != c.inputFlags || maxLength != c.maxLength || field->placeholder != c.placeholder) {
+        if (flags != c.inputFlags || field->placeholder != c.placeholder) {
             c.inputFlags = flags;
-            c.maxLength = maxLength;
             c.placeholder = field->placeholder;
             op(OpInputConfig);
             word(h);
             word(flags);
-            word(maxLength);
             text(c.placeholder);
         }
         if (field->text() != c.value) {

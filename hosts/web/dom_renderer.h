@@ -77,7 +77,7 @@ private:
     struct Control {
         std::string value, placeholder, anim;
         std::vector<std::string> options;
-        std::uint32_t inputFlags = 0, maxLength = 0, animPlays = 0;
+        std::uint32_t inputFlags = 0, animPlays = 0;
         std::int32_t selected = 0;
         float progress = 0;
     };

@@ -152,12 +152,14 @@ EMSCRIPTEN_KEEPALIVE void fp_tap(std::uint32_t handle) {
     if (auto* obj = host()->object(handle)) guarded("tap", [&] { engine::tap(*obj); });
 }
 
-EMSCRIPTEN_KEEPALIVE void fp_input(std::uint32_t handle, const char* text) {
+// The field's text as the player typed it: size bytes of UTF-8, a NUL included.
+EMSCRIPTEN_KEEPALIVE void fp_input(std::uint32_t handle, const char* text, std::uint32_t size) {
     auto* obj = host()->object(handle);
-    if (!obj) return;
+    if (!obj || !text) return;
     if (auto field = obj->get<engine::InputField>()) guarded("input", [&] {
-        if (auto& r = host()->renderer) r->typedIntoField(handle, text);
-        field->setText(text);
+        std::string typed(text, size);
+        if (auto& r = host()->renderer) r->typedIntoField(handle, typed);
+        field->setText(std::move(typed));
     });
 }
 

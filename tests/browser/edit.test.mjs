@@ -118,6 +118,48 @@ test('a player edits a panel and sees every change on the board', async (t) => {
   app.assertNoErrors();
 });
 
+test('the count field takes typed or pasted text whole: a NUL or more than its 12 characters is refused with the reason', async (t) => {
+  const secretions = material('SlimeSecretions').materialName;
+  const app = await openApp(t, { storage: storedBoard([tracked('SlimeSecretions', { have: 3, need: 4 })]) });
+  await boardPanel(app, secretions).locator('[data-name="Open"]').tap();
+  await app.frames(2);
+  const haveInput = app.page.locator(`${INFO} [data-name="Have"] [data-name="Input"]`);
+  const counts = async () => {
+    const s = await app.storage();
+    return { list: s.materialListSave, inventory: s.planInventory };
+  };
+  const before = await counts();
+  assert.equal(JSON.parse(before.list.slice(2))[0].currentQuantity, 3);
+  // fill() types as one insertion, as a paste does; insertText() is the keyboard's own.
+  for (const [typed, why, enter] of [
+    ['7\u00005', 'Type a whole number with digits only.', (v) => haveInput.fill(v)],
+    ['00000000000007', 'Type at most 12 characters.', (v) => haveInput.fill(v)],
+    ['00000000000007', 'Type at most 12 characters.', (v) => app.page.keyboard.insertText(v)],
+  ]) {
+    const label = JSON.stringify(typed);
+    await haveInput.tap();
+    await haveInput.selectText();
+    await enter(typed);
+    assert.equal(await haveInput.inputValue(), typed, `${label}: the page's field holds all of it`);
+    await haveInput.press('Enter');
+    await app.frames(3);
+    assert.equal(await infoText(app, ['Have', 'Value']), '3', `${label}: the count stays`);
+    assert.equal(await haveInput.inputValue(), '3', `${label}: the field shows the stored count`);
+    assert.equal((await app.record()).notices.at(-1), why);
+    assert.ok(await app.page.locator('.fp-toast', { hasText: why }).last().isVisible(), `${label}: the reason is on screen`);
+    assert.deepEqual(await counts(), before, `${label}: the stored count is unchanged`);
+  }
+
+  // Leading zeros within the limit are read as typed.
+  await haveInput.tap();
+  await haveInput.fill('000000000007');
+  await haveInput.press('Enter');
+  await app.frames(3);
+  assert.equal(await infoText(app, ['Have', 'Value']), '7');
+  assert.equal(JSON.parse((await app.storage()).materialListSave.slice(2))[0].currentQuantity, 7);
+  app.assertNoErrors();
+});
+
 test('the material view names the monsters that drop it, and a tap tells what else of the board each one drops', async (t) => {
   const amber = { id: 1, kind: 'character', subject: 'Amber', level: 1, phase: 0, targetLevel: 90, targetPhase: 6,
     talents: [1, 1, 1], targetTalents: [1, 1, 1], portrait: 'character/Amber', skipped: [] };

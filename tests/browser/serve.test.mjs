@@ -1,6 +1,7 @@
 // The development file server (scripts/serve.mjs) without a browser: paths,
 // types, HEAD, files that vanish or fail while read, running out of
-// descriptors, clients that leave mid-download, and the loopback binding.
+// descriptors, clients that leave mid-download, the loopback binding, and the
+// methods and Host headers it answers.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { appendFileSync, mkdirSync, mkdtempSync, readFileSync, rmSync, truncateSync, unlinkSync, writeFileSync } from 'node:fs';
@@ -44,10 +45,12 @@ async function server(t, options = {}) {
 
 // One request with the path sent byte for byte; resolves with what arrived,
 // also when the response was cut (complete false) or never came (status null).
-function request(s, rawPath, { method = 'GET', agent = false, onResponse } = {}) {
+// `hostHeader` replaces the Host sent (null: none at all).
+function request(s, rawPath, { method = 'GET', agent = false, onResponse, hostHeader, body } = {}) {
   const { port } = s.server.address();
+  const addressed = hostHeader === undefined ? {} : { setHost: false, headers: hostHeader === null ? {} : { host: hostHeader } };
   return new Promise((resolve) => {
-    const req = http.request({ host: '127.0.0.1', port, path: rawPath, method, agent }, (res) => {
+    const req = http.request({ host: '127.0.0.1', port, path: rawPath, method, agent, ...addressed }, (res) => {
       const chunks = [];
       let error = null;
       res.on('data', (c) => chunks.push(c));
@@ -60,7 +63,7 @@ function request(s, rawPath, { method = 'GET', agent = false, onResponse } = {})
     req.on('error', (error) =>
       resolve({ status: null, headers: {}, body: Buffer.alloc(0), complete: false, error }),
     );
-    req.end();
+    req.end(body);
   });
 }
 
@@ -290,5 +293,83 @@ test('the server listens on the loopback address only', LIMIT, async (t) => {
   for (const host of ['0.0.0.0', '::', 'localhost', '192.168.1.20', '']) {
     const started = serve(root, { host }).then(async (wrong) => (await wrong.close(), wrong));
     await assert.rejects(started, /binds to 127\.0\.0\.1 only/, `host ${JSON.stringify(host)}`);
+  }
+});
+
+test('only GET and HEAD are answered; other methods get 405 with Allow and never the file', LIMIT, async (t) => {
+  const s = await server(t);
+  const file = readFileSync(path.join(root, 'app.js'));
+  // One keep-alive connection: a refused request's body must not spoil the next.
+  const agent = new http.Agent({ keepAlive: true, maxSockets: 1 });
+  t.after(() => agent.destroy());
+  const cases = [
+    ['GET', 200, file],
+    ['HEAD', 200, Buffer.alloc(0)],
+    ['POST', 405],
+    ['PUT', 405],
+    ['DELETE', 405],
+    ['OPTIONS', 405],
+    ['TRACE', 405],
+    ['PATCH', 405],
+  ];
+  for (const [method, status, want] of cases) {
+    const body = ['POST', 'PUT', 'PATCH'].includes(method) ? 'x=1' : undefined;
+    for (const url of ['/app.js', '/']) {
+      const r = await request(s, url, { method, agent, body });
+      assert.equal(r.status, status, `${method} ${url}`);
+      if (status === 200) {
+        if (url === '/app.js') assert.ok(r.body.equals(want), `${method} ${url}`);
+        continue;
+      }
+      assert.equal(r.headers.allow, 'GET, HEAD', `${method} ${url}`);
+      assert.equal(r.headers['content-type'], 'text/plain; charset=utf-8', `${method} ${url}`);
+      assert.ok(r.body.length > 0, `${method} ${url} says why`);
+      assert.ok(!r.body.includes('export const') && !r.body.includes('<title>'), `${method} ${url} sends no file`);
+    }
+  }
+  const after = await request(s, '/app.js', { agent });
+  assert.ok(after.body.equals(file), 'the connection still serves');
+});
+
+test('only a Host naming this server and its port is answered; others get 421 and never the file', LIMIT, async (t) => {
+  const s = await server(t);  // port 0: the port it got is the one to name
+  const { port } = s.server.address();
+  const other = port === 65535 ? port - 1 : port + 1;
+  const file = readFileSync(path.join(root, 'app.js'));
+  for (const host of [`127.0.0.1:${port}`, `localhost:${port}`, `LocalHost:${port}`]) {
+    for (const method of ['GET', 'HEAD']) {
+      const r = await request(s, '/app.js', { method, hostHeader: host });
+      assert.equal(r.status, 200, `${method} with Host ${host}`);
+      assert.equal(r.headers['content-length'], String(file.length), `${method} with Host ${host}`);
+      if (method === 'GET') assert.ok(r.body.equals(file), `Host ${host}`);
+    }
+  }
+  const refused = [
+    null,  // no Host at all
+    '',
+    'evil.example',
+    `evil.example:${port}`,
+    `127.0.0.1.evil.example:${port}`,
+    `localhost.evil.example:${port}`,
+    `evil.example:${port}.127.0.0.1`,
+    `127.0.0.1:${other}`,
+    `localhost:${other}`,
+    '127.0.0.1',  // the default port, not this one
+    'localhost',
+    `127.0.0.1:${port}0`,
+    `127.0.0.2:${port}`,
+    `0.0.0.0:${port}`,
+    `[::1]:${port}`,
+    `2130706433:${port}`,  // 127.0.0.1 as one number, never sent by a browser
+  ];
+  for (const host of refused) {
+    for (const [method, url] of [['GET', '/app.js'], ['GET', '/'], ['POST', '/app.js']]) {
+      const what = `${method} ${url} with Host ${JSON.stringify(host)}`;
+      const r = await request(s, url, { method, hostHeader: host });
+      assert.equal(r.status, 421, what);
+      assert.equal(r.headers['content-type'], 'text/plain; charset=utf-8', what);
+      assert.ok(r.body.length > 0, `${what} says why`);
+      assert.ok(!r.body.includes('export const') && !r.body.includes('<title>'), `${what} sends no file`);
+    }
   }
 });

@@ -331,13 +331,27 @@ TEST(AppState, AnotherOpenCopysChangesAreNeverOverwritten) {
         const char* what;
         std::function<void(NativeHost&)> then;  // what B does after A's write
         bool notice;                             // B's own change was refused, and said so
+        std::int64_t slime;                      // B's count of the material both boards hold
     };
+    const std::int64_t was = [&] {
+        NativeHost probe;
+        probe.store.values = before;
+        probe.launch();
+        return PlanKeeper::i->plan().have("SlimeCondensate");
+    }();
     const Case cases[] = {
-        {"B hears of the write", [](NativeHost& b) { b.app().store().storeChanged(""); }, false},
-        {"B is hidden (saves) without hearing of it", [](NativeHost& b) { b.world().pause(true); }, false},
-        {"B closes without hearing of it", [](NativeHost& b) { b.world().quit(); }, false},
+        {"B hears of the write", [](NativeHost& b) { b.app().store().storeChanged(""); }, false, was},
+        {"B is hidden (saves) without hearing of it", [](NativeHost& b) { b.world().pause(true); }, false, was},
+        {"B closes without hearing of it", [](NativeHost& b) { b.world().quit(); }, false, was},
+        // A count is not the board: B's + is stored with A's board.
         {"B taps + without hearing of it",
-         [](NativeHost& b) { GameAsset::i->panelList.at(0)->AddToQuantity(); }, true},
+         [](NativeHost& b) { GameAsset::i->panelList.at(0)->AddToQuantity(); }, false, was + 1},
+        {"B stops tracking without hearing of it",
+         [](NativeHost&) {
+             GameAsset::i->selectedPanel = GameAsset::i->panelList.at(0);
+             GameAsset::i->selectedPanel->DeletePanel();
+         },
+         true, was},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -353,8 +367,9 @@ TEST(AppState, AnotherOpenCopysChangesAreNeverOverwritten) {
         b.frames(2);  // a change is written by the frame after it
         EXPECT_EQ(b.runs(), 2);  // B now runs on what is stored
         EXPECT_EQ(names(), both);
-        EXPECT_EQ(b.system.notices.size(), c.notice ? 1u : 0u);
+        ASSERT_EQ(b.system.notices.size(), c.notice ? 1u : 0u);
         if (c.notice) EXPECT_NE(b.system.notices[0].find("was not saved"), std::string::npos);
+        EXPECT_EQ(PlanKeeper::i->plan().have("SlimeCondensate"), c.slime);
         // B's next changes are stored on top of A's.
         GameAsset::i->panelList.at(0)->AddToQuantity();
         b.frames(2);

@@ -225,6 +225,53 @@ TEST_F(EditFlowTest, OpeningCountsAndSavesEachTime) {
     EXPECT_EQ(host.app().store().getInt("nbTimeOpened"), before + 2);
 }
 
+// The count field (12 characters) reads the whole typed text: leading zeros and
+// spaces within the limit count, anything longer or with a NUL is refused with
+// its reason and changes nothing, and the field shows the stored count again.
+TEST_F(EditFlowTest, ATypedCountIsReadWholeAndRefusedBeyondTheFieldsLimit) {
+    track({"SlimeCondensate"});
+    auto m = GameAsset::i->savedMaterialList.at(0);
+    openEditor(m);
+    auto field = host.require(info + "Have/Input").get<engine::InputField>();
+    ASSERT_EQ(field->characterLimit, 12);
+    const std::string overLimit = "Type at most 12 characters.", notDigits = "Type a whole number with digits only.";
+    struct Case {
+        std::string text;
+        std::optional<std::int32_t> have;  // nothing: refused with `why`
+        std::string why;
+    };
+    const Case cases[] = {
+        {"000000000012", 12, ""},
+        {"0007", 7, ""},
+        {"   8", 8, ""},
+        {"          9 ", 9, ""},
+        {"00000000000007", std::nullopt, overLimit},
+        {std::string(20, ' ') + "7", std::nullopt, overLimit},
+        {"0000000000000", std::nullopt, overLimit},
+        {std::string("7\0" "5", 3), std::nullopt, notDigits},
+        {std::string("7\0 5", 4), std::nullopt, notDigits},
+        {std::string("7\0", 2), std::nullopt, notDigits},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE("\"" + c.text + "\" (" + std::to_string(c.text.size()) + " bytes)");
+        const auto before = encodeMaterial(*m);
+        const auto notices = host.system.notices.size();
+        field->setText(c.text);
+        field->endEdit();
+        host.frame();
+        if (c.have) {
+            EXPECT_EQ(m->currentQuantity, *c.have);
+            EXPECT_EQ(host.text(info + "Have/Value"), std::to_string(*c.have));
+            EXPECT_EQ(host.system.notices.size(), notices);
+        } else {
+            EXPECT_EQ(encodeMaterial(*m), before);
+            EXPECT_EQ(field->text(), std::to_string(m->currentQuantity));
+            ASSERT_EQ(host.system.notices.size(), notices + 1);
+            EXPECT_EQ(host.system.notices.back(), c.why);
+        }
+    }
+}
+
 TEST_F(EditFlowTest, EditsShowOnTheBoardAfterReturningByControlOrBackKey) {
     track({"SlimeCondensate"});
     auto m = GameAsset::i->savedMaterialList.at(0);

@@ -103,20 +103,27 @@ TEST(EngineControls, ValueEventsFireOnChangeWithTheValue) {
     EXPECT_EQ(ended->label, "Mora");
 }
 
-TEST(EngineControls, InputFieldLimitCountsCharactersNotBytes) {
+TEST(EngineControls, InputFieldKeepsItsWholeTextAndCountsItsLimitInCharacters) {
     Rig rig;
     auto input = rig.world.create("Input")->add<engine::InputField>();
     struct Case {
         int limit;
-        std::string typed, kept;
+        std::string typed;
+        bool over;
     };
-    for (Case k : {Case{3, "abcdef", "abc"}, Case{3, "Zhōngli", "Zhō"}, Case{2, "☆☆☆", "☆☆"}, Case{4, "ab☆", "ab☆"},
-                   Case{0, "no limit at all", "no limit at all"}, Case{1, "😀x", "😀"}}) {
+    for (Case k : {Case{3, "abc", false}, Case{3, "abcd", true}, Case{3, "Zhō", false}, Case{3, "Zhōn", true},
+                   Case{2, "☆☆", false}, Case{2, "☆☆☆", true}, Case{1, "😀", false}, Case{1, "😀x", true},
+                   Case{2, std::string("7\0", 2), false}, Case{2, std::string("7\0" "5", 3), true},
+                   Case{0, std::string(5000, '7'), false}}) {
         input->setText("");
         input->characterLimit = k.limit;
         input->setText(k.typed);
-        EXPECT_EQ(input->text(), k.kept) << k.typed << " limit " << k.limit;
+        EXPECT_EQ(input->text(), k.typed) << k.typed << " limit " << k.limit;
+        EXPECT_EQ(input->overLimit().has_value(), k.over) << k.typed << " limit " << k.limit;
     }
+    input->characterLimit = 12;
+    input->setText("0000000000007");
+    EXPECT_EQ(input->overLimit(), "Type at most 12 characters.");
 }
 
 TEST(EngineControls, SliderKeepsItsValueWithinItsRange) {

@@ -159,16 +159,20 @@ TEST_F(GoalScreens, AGoalThatCannotBePlannedSaysWhyAndIsNotAdded) {
     EXPECT_TRUE(host.shown("GoalEditMenu/Status/Summary"));
     EXPECT_TRUE(host.require("GoalEditMenu/Actions/CommitGoal").get<engine::Button>()->interactable());
 
-    // Typed levels: digits only, within the levels; anything else shows the stored value again.
+    // Typed levels: digits only, within the levels and the field's 3 characters (read
+    // whole, never cut); anything else shows the stored value again.
     struct Typed {
-        const char* text;
+        std::string text;
         std::int32_t level;  // after typing
         const char* refused;
     };
+    const char* overLimit = "Type at most 3 characters.";
     const Typed cases[] = {
         {"12", 12, nullptr}, {" 7 ", 7, nullptr}, {"abc", 7, "Type a number with digits only."},
         {"-3", 7, "Type a number with digits only."}, {"", 7, "Type a number with digits only."},
-        {"95", 7, "Type a number from 1 to 90."}, {"99999999999", 7, "Type a number from 1 to 90."},
+        {"95", 7, "Type a number from 1 to 90."}, {"99999999999", 7, overLimit},
+        {"020", 20, nullptr}, {"0080", 20, overLimit}, {"  80", 20, overLimit}, {" 15", 15, nullptr},
+        {"007", 7, nullptr}, {std::string("1\0" "2", 3), 7, "Type a number with digits only."},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -247,15 +247,15 @@ private:
         engine::Json editedBefore = edited ? encodeMaterial(*edited) : engine::Json();
 
         field->setText(text);
+        EXPECT_EQ(field->text(), text) << "the field keeps the whole text\n" << context();
+        bool overLimit = field->overLimit().has_value();
         field->endEdit();
         host_->frame();
 
-        // What counts is what the field holds (it keeps at most its limit of characters).
-        auto value = parseTypedQuantity(field->text());
+        // Text over the field's limit is refused unread; otherwise what counts is what
+        // the field holds (the stored count again after a refused entry).
+        auto value = overLimit ? std::nullopt : parseTypedQuantity(field->text());
         auto now = saved();
-        if (field->characterLimit > 0) {
-            EXPECT_LE(field->text().size(), std::size_t(field->characterLimit) * 4) << context();
-        }
         if (!value) {
             ++tally_.typedInvalid;
             ASSERT_EQ(now.size(), before.size()) << context();

@@ -98,12 +98,14 @@ function mountHome(M) {
   }
 }
 
+// s as UTF-8 in the wasm heap for the length of fn(p, n): n bytes at p, then
+// a NUL; a callee that takes n sees all of s, a NUL inside included.
 function withString(M, s, fn) {
-  const n = M.lengthBytesUTF8(s) + 1;
-  const p = M._malloc(n);
-  M.stringToUTF8(s, p, n);
+  const n = M.lengthBytesUTF8(s);
+  const p = M._malloc(n + 1);
+  M.stringToUTF8(s, p, n + 1);
   try {
-    fn(p);
+    fn(p, n);
   } finally {
     M._free(p);
   }
@@ -247,7 +249,7 @@ async function boot() {
   });
   root.addEventListener('input', (e) => {
     const el = e.target;
-    if (el.fpKind === Kind.Input) withString(M, el.value, (p) => M._fp_input(el.fpH, p));
+    if (el.fpKind === Kind.Input) withString(M, el.value, (p, n) => M._fp_input(el.fpH, p, n));
   });
   root.addEventListener('focusin', (e) => {
     if (e.target.fpKind === Kind.Input) M._fp_focus(e.target.fpH);

@@ -436,13 +436,11 @@ export class Renderer {
         }
         case Op.InputConfig: {
           const el = els[words[i]];
-          const flags = words[i + 1], maxLength = words[i + 2];
-          i += 3;
+          const flags = words[i + 1];
+          i += 2;
           const placeholder = str();
           if (flags & InputNumeric) el.inputMode = 'numeric';
           else el.removeAttribute('inputmode');
-          if (maxLength > 0) el.maxLength = maxLength;
-          else el.removeAttribute('maxlength');
           if (placeholder) el.placeholder = placeholder;
           else el.removeAttribute('placeholder');
           touched.add(el);

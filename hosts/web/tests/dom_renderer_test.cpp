@@ -73,7 +73,7 @@ struct El {
     std::string name, cls, text, value, placeholder, pictureUrl, pictureAlt, anim;
     std::vector<std::string> options;
     bool hidden = false, disabled = false, pressed = false, measured = false;
-    std::uint32_t selected = 0, plays = 0, inputFlags = 0, maxLength = 0;
+    std::uint32_t selected = 0, plays = 0, inputFlags = 0;
     std::int64_t tint = -1, color = -1;  // -1: none
     float progress = 0, scrollTop = 0;
     El* parent = nullptr;
@@ -153,8 +153,7 @@ public:
                 case web::OpInputConfig: {
                     El* e = at(w.at(i));
                     e->inputFlags = w.at(i + 1);
-                    e->maxLength = w.at(i + 2);
-                    i += 3;
+                    i += 2;
                     e->placeholder = str();
                     break;
                 }
@@ -660,7 +659,7 @@ TEST_F(DomRendererTest, ElementKindsFollowTheComponents) {
              auto f = o->add<engine::InputField>();
              f->numeric = true;
              f->characterLimit = 6;
-             f->setText("42");
+             f->setText("0000000042");
          }, web::KindInput},
         {"dropdown", [](ScreenObject* o) {
              auto d = o->add<engine::Dropdown>();
@@ -680,9 +679,8 @@ TEST_F(DomRendererTest, ElementKindsFollowTheComponents) {
     ASSERT_TRUE(pageMirrorsWorld());
     for (std::size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(page.roots[0]->children[i]->kind, cases[i].kind) << cases[i].name;
     El* input = page.roots[0]->children[3];
-    EXPECT_EQ(input->value, "42");
+    EXPECT_EQ(input->value, "0000000042") << "the page's field holds the whole text; its reader checks the limit";
     EXPECT_EQ(input->inputFlags, web::InputNumeric);
-    EXPECT_EQ(input->maxLength, 6u);
     El* select = page.roots[0]->children[4];
     EXPECT_EQ(select->options, (std::vector<std::string>{"Name", "Stars", "Element"}));
     EXPECT_EQ(select->selected, 2u);
