@@ -278,6 +278,34 @@ GameAsset::TakenUp GameAsset::takeUp() {
         changed_ = true;  // written at the next save if its counts differ from the stored ones
         return TakenUp::Kept;
     }
+    // The same copies on all three sides, needs changed: merged copy by copy,
+    // in place (a need changed on both sides is the stored one's).
+    auto needless = [](engine::Json list) {
+        for (auto& r : list)
+            if (r.is_object()) r.erase("maxQuantity");
+        return list;
+    };
+    if (needless(mineShape) == needless(theirShape) && needless(baseShape) == needless(theirShape)) {
+        std::vector<std::string> lost;
+        auto need = [](const engine::Json& r) { return r.value("maxQuantity", 0); };
+        for (std::size_t k = 0; k < savedMaterialList.size(); ++k) {
+            auto& copy = *savedMaterialList[k];
+            const int b = need(baseShape[k]), m = need(mineShape[k]), t = need(theirShape[k]);
+            if (m == t || t == b) continue;
+            if (m != b) lost.push_back(copy.materialName);
+            copy.maxQuantity = std::max(t, copy.currentQuantity);
+            for (auto& p : panelList)
+                if (p && p->material == savedMaterialList[k] && p->object()) p->GenerateQuantity();
+        }
+        changed_ = true;
+        if (!lost.empty())
+            if (auto* system = world().platform().system)
+                system->notify("Farm Planner is open in another window too, and the need of " + lost.front() +
+                               (lost.size() > 1 ? " and others" : "") +
+                               " changed there at the same time, so it now shows what was stored there. Your change here "
+                               "was not saved: make it again if you still want it.");
+        return TakenUp::Kept;
+    }
     // The other copy's board, with this run's counts.
     if (PlanKeeper::i)
         for (auto& r : *theirs) {
