@@ -310,9 +310,16 @@ void PlanBackup::Restore() {
     auto* raw = world().platform().store;
     auto* system = world().platform().system;
     if (!raw) return;
+    auto cannotStore = [&] {
+        world().log("Backup not restored: storage is not answering");
+        if (system)
+            system->notify(backup::refused("Farm Planner can't use this device's storage right now (the browser does "
+                                           "not allow it or is not answering), so the backup could not be written."));
+    };
     std::map<std::string, std::optional<std::string>> before;
     for (auto& key : raw->keys())
         if (isOwnStoredKey(key)) before[key] = raw->read(key);
+    if (raw->unavailable() || !AppRun::current().store().usable()) return cannotStore();
     for (auto& [key, value] : values) before.try_emplace(key, std::nullopt);
     // Erased first, so that their room goes to the backup.
     for (auto& [key, old] : before)
@@ -324,6 +331,7 @@ void PlanBackup::Restore() {
         for (auto& [key, value] : values) raw->remove(key);
         for (auto& [key, old] : before)
             if (old) raw->write(key, *old);
+        if (raw->unavailable()) return cannotStore();
         world().log("Backup not restored: storage is full");
         if (system)
             system->notify(backup::refused("There is not enough room on this device for this backup."));

@@ -67,6 +67,8 @@ public:
     // cannot keep anything (storage blocked, absent or without room): the
     // player is told once, lastingly, and later failed writes say nothing more.
     void checkUsable();
+    // False when checkUsable found that the storage keeps nothing.
+    bool usable() const { return usable_; }
 
     // Several open copies of the app share one store. Each key's value as this
     // run first read it (or last wrote it) is remembered; a write or delete

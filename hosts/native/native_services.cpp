@@ -20,7 +20,7 @@ std::size_t MemoryStore::bytes() const {
     return n;
 }
 bool MemoryStore::write(const std::string& key, const std::string& value) {
-    if (full) return false;
+    if (full || failing) return false;
     if (quota != SIZE_MAX) {
         auto old = values.find(key);
         std::size_t was = old == values.end() ? 0 : old->first.size() + old->second.size();

@@ -16,10 +16,17 @@ namespace native {
 
 // The in-memory store with a quota, for tests: writes fail while full is set,
 // or when the stored keys and values would take more than quota bytes.
+// While failing is set, the storage itself fails (as a browser's that throws):
+// reads find nothing and writes fail.
 class MemoryStore : public engine::MemoryStore {
 public:
+    std::optional<std::string> read(const std::string& key) const override {
+        return failing ? std::nullopt : engine::MemoryStore::read(key);
+    }
     bool write(const std::string& key, const std::string& value) override;
+    bool unavailable() const override { return failing; }
     bool full = false;
+    bool failing = false;
     std::size_t quota = SIZE_MAX;
     std::size_t bytes() const;
 };

@@ -33,6 +33,8 @@ EM_JS(int, fp_js_store_write, (const char* key, const char* value, std::size_t s
     return Module.fpServices.storeWrite(UTF8ToString(key), HEAPU8.subarray(value, value + size)) ? 1 : 0;
 });
 
+EM_JS(int, fp_js_store_failing, (), { return Module.fpServices.storeFailing() ? 1 : 0; });
+
 EM_JS(void, fp_js_call1, (const char* method, const char* arg), {
     Module.fpServices[UTF8ToString(method)](UTF8ToString(arg));
 });
@@ -98,6 +100,8 @@ bool BrowserStore::write(const std::string& key, const std::string& value) {
 }
 
 void BrowserStore::remove(const std::string& key) { fp_js_call1("storeRemove", key.c_str()); }
+
+bool BrowserStore::unavailable() const { return fp_js_store_failing() != 0; }
 
 void BrowserStore::clear() { fp_js_call1("storeClear", ""); }
 

@@ -17,6 +17,7 @@ public:
     void remove(const std::string& key) override;
     void clear() override;
     std::vector<std::string> keys() const override;
+    bool unavailable() const override;  // the last call threw for another reason than a full quota
 };
 
 // The local date, the time and the UTC offset from Date; real time from performance.now().

@@ -107,16 +107,18 @@ test('two open copies show each other’s changes and never undo them at any sav
     await setDeaf(b, false).catch(() => {});
   }
 
-  // A refused change of B's own says so, and B shows what is stored.
+  // A + of B's made on an older board is stored beside A's: each count keeps its own change.
   await setDeaf(b, true);
   await plus(a, BOOK);
   board[BOOK] = '3 / 9';
   await plus(b, GEM);
+  board[GEM] = `${Number(board[GEM].split(' ')[0]) + 1} / 9`;
   await b.frames(3);
-  assert.deepEqual(await stored(a), board, 'B’s + on an older board is not stored over A’s');
-  await until(b, board, 'B shows the stored board');
-  assert.ok((await b.record()).notices.some((n) => n.includes('was not saved')), 'B says its change was not saved');
+  assert.deepEqual(await stored(a), board, 'B’s + is stored with A’s');
+  await until(b, board, 'B shows both');
   await setDeaf(b, false);
+  await until(a, board, 'A shows B’s +');
+  assert.ok(!(await b.record()).notices.some((n) => n.includes('was not saved')), 'nothing of B’s was refused');
 
   // Clear in A; B, closed without hearing of it, does not bring the board back.
   await setDeaf(b, true);

@@ -298,6 +298,40 @@ test('full storage keeps the board, tells the player, and saves at the next save
   app.assertNoErrors();
 });
 
+test('storage that starts failing mid-session keeps the board, says so, and stores the changes once it works', async (t) => {
+  const first = tracked('VayudaTurquoiseSliver', { have: 3, need: 9 });
+  const app = await openApp(t, { storage: storedBoard([first]) });
+  const plus = app.page.locator(`[data-name="panel(Clone)"]:has([data-name="MaterialName"]:text-is("${first.materialName}")) [data-name="Plus"]`);
+  const notices = (await app.record()).notices.length;
+  // Every call throws, as a browser does whose storage went away.
+  await app.page.evaluate(() => {
+    window.fpKeptStorage = {};
+    for (const f of ['getItem', 'setItem', 'removeItem', 'key']) {
+      window.fpKeptStorage[f] = Storage.prototype[f];
+      Storage.prototype[f] = () => {
+        throw new DOMException('failed', 'UnknownError');
+      };
+    }
+  });
+  await plus.tap();
+  await app.frames(2);
+  await setHidden(app.page, true);
+  await setHidden(app.page, false);
+  await app.frames(2);
+  assert.equal((await boardQuantities(app))[first.materialName], '4 / 9', 'the board stays, with the change');
+  const told = (await app.record()).notices.slice(notices);
+  assert.equal(told.length, 1, told.join(' | '));
+  assert.match(told[0], /can't save right now/);
+  assert.doesNotMatch(told[0], /another window/);
+
+  await app.page.evaluate(() => Object.assign(Storage.prototype, window.fpKeptStorage));
+  await app.page.waitForFunction(() => window.fpHost.notices.some((n) => /saved again/i.test(n)), null, { timeout: 10000 });
+  assert.deepEqual(storedQuantities(await app.storage()), { [first.materialName]: '4 / 9' }, 'stored once it works');
+  await app.reload();
+  assert.equal((await boardQuantities(app))[first.materialName], '4 / 9');
+  app.assertNoErrors();
+});
+
 // ---- damaged stored lists ----
 
 test('a damaged stored list is kept aside unchanged and the app starts with what it could read', async (t) => {

@@ -390,3 +390,32 @@ TEST(AppState, AFullResetErasesAnotherCopysLaterChangesToo) {
     EXPECT_TRUE(GameAsset::i->savedMaterialList.empty());
     EXPECT_EQ(host.store.values.count("SoundSwitch"), 0u);
 }
+
+// Storage that starts failing in the middle of a session (a browser's that
+// throws) is not another copy's change: the board stays, the player is told
+// what it is, and the changes are stored once it works again.
+TEST(AppState, StorageThatFailsMidSessionKeepsTheBoardAndStoresOnceItWorks) {
+    NativeHost host;
+    host.launch();
+    host.track({"SlimeCondensate"});
+    PlanKeeper::i->setHave("SlimeCondensate", 3);
+    host.frames(2);
+    host.system.notices.clear();
+    host.store.failing = true;
+    GameAsset::i->panelList.at(0)->AddToQuantity();
+    host.app().store().storeChanged("");  // the page came to the front
+    host.frames(3);
+    EXPECT_EQ(host.runs(), 1);
+    ASSERT_EQ(GameAsset::i->savedMaterialList.size(), 1u);
+    EXPECT_EQ(PlanKeeper::i->plan().have("SlimeCondensate"), 4);
+    ASSERT_EQ(host.system.notices.size(), 1u);
+    EXPECT_NE(host.system.notices[0].find("can't save right now"), std::string::npos) << host.system.notices[0];
+    host.store.failing = false;
+    host.wait(5);
+    auto inventory = engine::Json::parse(host.store.values[PlanKeeper::kInventoryKey].substr(2));
+    EXPECT_EQ(inventory["have"]["SlimeCondensate"], 4);
+    auto list = engine::Json::parse(host.store.values[GameAsset::kTrackedListKey].substr(2));
+    EXPECT_EQ(list.at(0)["currentQuantity"], 4);
+    ASSERT_EQ(host.system.notices.size(), 2u);
+    EXPECT_NE(host.system.notices[1].find("Saved again"), std::string::npos);
+}

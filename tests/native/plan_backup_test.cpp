@@ -218,6 +218,20 @@ TEST(PlanBackup, CancellingOrAFullStorageChangesNothing) {
         ASSERT_FALSE(host->system.notices.empty());
         EXPECT_NE(host->system.notices.back().find("not enough room"), std::string::npos);
     }
+    {
+        SCOPED_TRACE("storage failing");
+        auto host = otherDevice();
+        const auto before = host->store.values;
+        PlanBackup::i->offer(text);
+        host->store.failing = true;
+        host->tap("RestoreConfirm/Card/Actions/Confirm");
+        host->store.failing = false;
+        EXPECT_EQ(host->runs(), 1);
+        EXPECT_EQ(host->store.values, before);
+        ASSERT_FALSE(host->system.notices.empty());
+        EXPECT_NE(host->system.notices.back().find("can't use this device's storage"), std::string::npos)
+            << host->system.notices.back();
+    }
 }
 
 TEST(PlanBackup, ABackupHoldsWhatTheAppCouldReadSoItCanBeRestored) {

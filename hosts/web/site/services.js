@@ -185,6 +185,9 @@ export function createServices({ record, root, toastLayer }) {
   // written it since), and the tracked list is large: an unchanged value is
   // not encoded again.
   const known = new Map();
+  // The last storage call threw (storage switched off, gone, or failing), as
+  // opposed to a full quota: a read then says nothing of what is stored.
+  let failing = false;
   // 'locked' until the first user gesture, then the audio context's state.
   record.audioState = () => (sounds.unlocked && sounds.ctx ? sounds.ctx.state : 'locked');
 
@@ -204,8 +207,10 @@ export function createServices({ record, root, toastLayer }) {
       let value = null;
       try {
         value = localStorage.getItem(key);
+        failing = false;
       } catch {
-        // Storage switched off: nothing stored.
+        // Storage switched off or failing: nothing can be read.
+        failing = true;
       }
       if (value === null) {
         known.delete(key);
@@ -222,13 +227,18 @@ export function createServices({ record, root, toastLayer }) {
       try {
         const { text, exact } = storedText(bytes);
         localStorage.setItem(key, text);
+        failing = false;
         if (exact) known.set(key, { text, bytes: bytes.slice() });
         return true;
       } catch (e) {
-        // QuotaExceededError (or storage switched off): the save store tells the player.
-        console.warn(`storage: cannot write ${key}: ${e.name}`);
+        // QuotaExceededError, or storage switched off or failing: the save store tells the player which.
+        failing = e?.name !== 'QuotaExceededError';
+        console.warn(`storage: cannot write ${key}: ${e?.name}`);
         return false;
       }
+    },
+    storeFailing() {
+      return failing;
     },
     storeRemove(key) {
       known.delete(key);
@@ -250,8 +260,10 @@ export function createServices({ record, root, toastLayer }) {
       const keys = [];
       try {
         for (let i = 0; i < localStorage.length; i++) keys.push(localStorage.key(i));
+        failing = false;
       } catch {
         // As above.
+        failing = true;
       }
       return JSON.stringify(keys);
     },
