@@ -98,12 +98,8 @@ void AppRun::takeUpOtherCopies() {
         changed = changed || store_->changedElsewhere(key);
     if (!changed) return;
     takingUp_ = true;
-    if (PlanKeeper::i) PlanKeeper::i->takeUp();
-    auto board = GameAsset::i ? GameAsset::i->takeUp() : GameAsset::TakenUp::Kept;
-    if (board != GameAsset::TakenUp::Kept) {
-        if (PlanKeeper::i) PlanKeeper::i->store();
-        store_->replaceRun(board == GameAsset::TakenUp::ReplacedOwnLost);
-    }
+    if (PlanKeeper::i) PlanKeeper::i->takeUp();  // first: the board takes its counts from the plan
+    if (GameAsset::i) GameAsset::i->takeUp();
     takingUp_ = false;
 }
 

@@ -29,9 +29,8 @@ public:
     void frame(double seconds);
 
     // Another open copy stored the plan (tracked board, goals, counts) since
-    // this run read or wrote it: the goals and counts are merged into this
-    // run (PlanKeeper::takeUp); a board changed there replaces this run by a
-    // fresh one once this run's counts are stored (GameAsset::takeUp).
+    // this run read or wrote it: taken up in place, the goals and counts
+    // merged first (PlanKeeper::takeUp), then the board (GameAsset::takeUp).
     // The owners call it before they write; the store calls it when the host
     // says another copy wrote.
     void takeUpOtherCopies();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <map>
 
 #include "app/app_run.h"
 #include "app/plan_keeper.h"
@@ -245,9 +246,9 @@ bool GameAsset::loadTrackedList() {
     return true;
 }
 
-GameAsset::TakenUp GameAsset::takeUp() {
+void GameAsset::takeUp() {
     auto& store = AppRun::current().store();
-    if (!store.changedElsewhere(kTrackedListKey)) return TakenUp::Kept;
+    if (!store.changedElsewhere(kTrackedListKey)) return;
     auto base = engine::SaveStore::parseList(store.view(kTrackedListKey));
     store.takeUp(kTrackedListKey);
     const auto stored = store.view(kTrackedListKey);
@@ -255,7 +256,7 @@ GameAsset::TakenUp GameAsset::takeUp() {
     auto theirs = stored ? store.getList(kTrackedListKey) : std::optional<engine::Json>(engine::Json::array());
     if (!theirs) {  // unreadable there (kept aside): this run's board is written
         changed_ = true;
-        return TakenUp::Kept;
+        return;
     }
     // The board's shape: its copies as this build writes them (a stored record
     // read and written again), without their counts, which are the plan's.
@@ -274,10 +275,8 @@ GameAsset::TakenUp GameAsset::takeUp() {
     for (auto& m : savedMaterialList) mine.push_back(encodeMaterial(*m));
     const auto mineShape = shape(mine), theirShape = shape(*theirs);
     const auto baseShape = shape(base ? *base : engine::Json::array());
-    if (theirShape == mineShape || theirShape == baseShape) {
-        changed_ = true;  // written at the next save if its counts differ from the stored ones
-        return TakenUp::Kept;
-    }
+    changed_ = true;  // written at the next save where it differs from the stored list
+    if (theirShape == mineShape || theirShape == baseShape) return;
     // The same copies on all three sides, needs changed: merged copy by copy,
     // in place (a need changed on both sides is the stored one's).
     auto needless = [](engine::Json list) {
@@ -297,25 +296,61 @@ GameAsset::TakenUp GameAsset::takeUp() {
             for (auto& p : panelList)
                 if (p && p->material == savedMaterialList[k] && p->object()) p->GenerateQuantity();
         }
-        changed_ = true;
         if (!lost.empty())
             if (auto* system = world().platform().system)
                 system->notify("Farm Planner is open in another window too, and the need of " + lost.front() +
                                (lost.size() > 1 ? " and others" : "") +
                                " changed there at the same time, so it now shows what was stored there. Your change here "
                                "was not saved: make it again if you still want it.");
-        return TakenUp::Kept;
+        return;
     }
-    // The other copy's board, with this run's counts.
-    if (PlanKeeper::i)
-        for (auto& r : *theirs) {
-            if (!r.is_object() || !r.contains("materialImage") || !r["materialImage"].is_string()) continue;
-            auto id = r["materialImage"].get<std::string>();
-            if (id.rfind("material/", 0) == 0 && run.planData().material(id.substr(9)))
-                r["currentQuantity"] = PlanKeeper::i->plan().have(id.substr(9));
+    // The other copy's board: this run's copies where they are the same
+    // (panels, the edit screen and undo refer to them), the counts the plan's.
+    std::multimap<std::string, std::shared_ptr<GameMaterial>> own;
+    for (std::size_t k = 0; k < savedMaterialList.size(); ++k) own.emplace(mineShape[k].dump(), savedMaterialList[k]);
+    std::vector<std::shared_ptr<GameMaterial>> board;
+    bool damaged = false;
+    for (std::size_t k = 0; k < theirs->size(); ++k) {
+        std::shared_ptr<GameMaterial> copy;
+        if (auto it = own.find(theirShape[k].dump()); it != own.end()) {
+            copy = it->second;
+            own.erase(it);
+        } else {
+            try {
+                copy = readStoredCopy((*theirs)[k], run.catalogue(), run.assets());
+            } catch (const engine::LoadError& e) {
+                world().log("Stored material " + std::to_string(k) + " cannot be read: " + e.what());
+                damaged = true;
+                continue;
+            }
         }
-    store.setList(kTrackedListKey, *theirs);
-    return mineShape == baseShape ? TakenUp::Replaced : TakenUp::ReplacedOwnLost;
+        if (auto key = materialKey(*copy); !key.empty() && PlanKeeper::i && run.planData().material(key)) {
+            copy->currentQuantity = static_cast<std::int32_t>(PlanKeeper::i->plan().have(key));
+            copy->maxQuantity = std::max(copy->maxQuantity, copy->currentQuantity);
+        }
+        board.push_back(std::move(copy));
+    }
+    if (damaged) store.setAside(kTrackedListKey, "some stored materials cannot be read");
+    const auto edited = selectedPanel ? selectedPanel->material : nullptr;
+    if (TrackingUndo::i) TrackingUndo::i->withdraw();
+    savedMaterialList = std::move(board);
+    if (PanelConstructor::i) PanelConstructor::i->rebuildBoard();
+    // The edit screen shows its copy's new panel, or closes when the copy left the board.
+    selectedPanel = nullptr;
+    for (auto& p : panelList)
+        if (edited && p && p->material == edited) selectedPanel = p;
+    auto* menus = MenuManager::i;
+    const bool editing = menus && menus->PanelEditMenu && menus->PanelEditMenu->activeSelf();
+    auto* system = world().platform().system;
+    if (editing && !selectedPanel) {
+        menus->LoadDefaultMenu();
+        if (system && edited)
+            system->notify(edited->materialName + " was stopped being tracked in another window where Farm Planner is open.");
+    }
+    if (mineShape != baseShape && system)
+        system->notify("Farm Planner is open in another window too, and your board was changed there at the same time, so it "
+                       "now shows the board stored there. Your last change to the board here was not saved: make it again "
+                       "if you still want it.");
 }
 
 void GameAsset::saveTrackedList() {

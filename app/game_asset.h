@@ -108,12 +108,13 @@ public:
     // The tracked list in the save store ("materialListSave").
     void saveTrackedList();
     // Another open copy stored the tracked list since this run read or wrote
-    // it. A list that differs from this run's only in counts (the plan's,
-    // merged first) is kept and written again; a board changed there is
-    // stored with this run's counts, and this run is to be replaced by one
-    // built from it (ReplacedOwnLost: this run's own change to the board is lost).
-    enum class TakenUp { Kept, Replaced, ReplacedOwnLost };
-    TakenUp takeUp();
+    // it: taken up in place, with the counts of the plan (merged first). A
+    // list that differs from this run's only in counts is kept; needs changed
+    // on the same copies are merged copy by copy; a board changed there in its
+    // copies becomes this run's board (this run's copies kept where they are
+    // the same). An own change replaced so is said. The result is stored at
+    // the next save.
+    void takeUp();
     // Makes a tracked copy's stored text ahead of the next save (the restore
     // does it as it builds each panel), so that the first save after a start
     // encodes only what changed. as: a snapshot equal to the copy (the

@@ -306,6 +306,22 @@ void PanelConstructor::RestoreSavedMaterialList() {
     if (GameAsset::i) GameAsset::i->countRestoredBatch();
 }
 
+void PanelConstructor::rebuildBoard() {
+    GameAsset* ga = GameAsset::i;
+    if (!ga) return;
+    restoreQueue_.clear();
+    auto drop = [&](const GameAsset::ObjRef& list) {
+        if (!list) return;
+        for (auto& c : list->children())
+            if (c->get<Panel>() && !c->pendingDestroy()) world().destroy(c.get());
+    };
+    drop(ga->VerticalLayout);
+    for (int d = 0; d < 7; ++d) drop(ga->dayLayout(d));
+    beginRestore();
+    FinishRestore();
+    CheckActiveScrollDay();
+}
+
 void PanelConstructor::CreatePanelBySavedMaterialList() {
     beginRestore();
     FinishRestore();

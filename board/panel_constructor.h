@@ -46,6 +46,10 @@ public:
     void CreatePanelByList();
     void CreatePanelByListWithoutObjectToAscend();
     void ReCreatePanelByList();
+    // The tracked list was replaced as a whole (another open copy's board):
+    // every hand-tracked panel is built again from it at once; the goals'
+    // panels stay.
+    void rebuildBoard();
     // Builds again the panels of every tracked material but those kept.
     void rebuildExcept(const std::unordered_set<const GameMaterial*>& kept);
     std::size_t rebuilds() const { return rebuilds_; }

@@ -97,13 +97,6 @@ public:
     // The player replaced what is stored as a whole (a restored backup): this
     // run writes nothing more and is to be replaced, as when another copy wrote.
     void replacedByPlayer() { stale_ = true; }
-    // This run's state cannot take up what another copy stored in place: it
-    // writes nothing more and is to be replaced by a fresh run; lost says
-    // that a change of its own could not be kept.
-    void replaceRun(bool lost) {
-        stale_ = true;
-        lostChange_ = lostChange_ || lost;
-    }
     // Writes again what could not be written (storage full or failing); the
     // host's frame calls it now and then.
     void retryUnsaved();

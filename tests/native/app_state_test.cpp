@@ -332,6 +332,7 @@ TEST(AppState, AnotherOpenCopysChangesAreNeverOverwritten) {
         std::function<void(NativeHost&)> then;  // what B does after A's write
         bool notice;                             // B's own change was refused, and said so
         std::int64_t slime;                      // B's count of the material both boards hold
+        int runs;                                // B's runs: A's board is taken up in place
     };
     const std::int64_t was = [&] {
         NativeHost probe;
@@ -340,18 +341,18 @@ TEST(AppState, AnotherOpenCopysChangesAreNeverOverwritten) {
         return PlanKeeper::i->plan().have("SlimeCondensate");
     }();
     const Case cases[] = {
-        {"B hears of the write", [](NativeHost& b) { b.app().store().storeChanged(""); }, false, was},
-        {"B is hidden (saves) without hearing of it", [](NativeHost& b) { b.world().pause(true); }, false, was},
-        {"B closes without hearing of it", [](NativeHost& b) { b.world().quit(); }, false, was},
+        {"B hears of the write", [](NativeHost& b) { b.app().store().storeChanged(""); }, false, was, 1},
+        {"B is hidden (saves) without hearing of it", [](NativeHost& b) { b.world().pause(true); }, false, was, 1},
+        {"B closes without hearing of it", [](NativeHost& b) { b.world().quit(); }, false, was, 1},
         // A count is not the board: B's + is stored with A's board.
         {"B taps + without hearing of it",
-         [](NativeHost& b) { GameAsset::i->panelList.at(0)->AddToQuantity(); }, false, was + 1},
+         [](NativeHost& b) { GameAsset::i->panelList.at(0)->AddToQuantity(); }, false, was + 1, 1},
         {"B stops tracking without hearing of it",
          [](NativeHost&) {
              GameAsset::i->selectedPanel = GameAsset::i->panelList.at(0);
              GameAsset::i->selectedPanel->DeletePanel();
          },
-         true, was},
+         true, was, 1},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -363,9 +364,11 @@ TEST(AppState, AnotherOpenCopysChangesAreNeverOverwritten) {
             if (afterA.count(key)) b.store.values[key] = afterA.at(key);
         const auto stored = b.store.values;
         c.then(b);
-        EXPECT_EQ(b.store.values, stored);  // B wrote nothing over A's change
+        for (const char* key : {GameAsset::kTrackedListKey, PlanKeeper::kInventoryKey})
+            EXPECT_EQ(b.store.values.count(key) ? b.store.values[key] : "", stored.count(key) ? stored.at(key) : "")
+                << key << ": B wrote nothing over A's change";
         b.frames(2);  // a change is written by the frame after it
-        EXPECT_EQ(b.runs(), 2);  // B now runs on what is stored
+        EXPECT_EQ(b.runs(), c.runs);
         EXPECT_EQ(names(), both);
         ASSERT_EQ(b.system.notices.size(), c.notice ? 1u : 0u);
         if (c.notice) EXPECT_NE(b.system.notices[0].find("was not saved"), std::string::npos);

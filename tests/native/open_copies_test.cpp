@@ -72,7 +72,7 @@ TEST(OpenCopies, TwoCopiesChangingAtOnceLoseNothingOrSaySo) {
         bool hears;                          // B hears of A's write before its own
         std::int64_t slime, ballad;          // the stored counts after both
         std::int64_t slimeNeed;
-        int runs;              // 1: B took A's change up in place; 2: B was started again on the store
+        int runs;              // 1: B took A's change up in place
         const char* notice;    // what B says ("" for nothing)
     };
     const Case cases[] = {
@@ -91,9 +91,9 @@ TEST(OpenCopies, TwoCopiesChangingAtOnceLoseNothingOrSaySo) {
          true, 40, 1, 40, 1, "Slime Condensate"},
         {"a need typed on both", [](NativeHost&) { typeNeed(kSlime, 12); }, [](NativeHost&) { typeNeed(kSlime, 15); }, false, 1, 1, 12, 1,
          "Slime Condensate"},
-        // A board changed there (a material tracked) is shown by a fresh run, with B's + in it.
+        // A board changed there (a material tracked) is taken up in place, with B's + in it.
         {"A tracks a material, B taps +", [](NativeHost& a) { a.track({"TeachingsOfFreedom"}); }, [](NativeHost&) { plus(kSlime); },
-         false, 2, 1, 10, 2, ""},
+         false, 2, 1, 10, 1, ""},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.what);
