@@ -108,6 +108,16 @@ void GameAsset::onDestroy() {
     engine::releaseInstance(i, *this);
 }
 
+bool GameAsset::countFromPlan(GameMaterial& copy) {
+    auto key = materialKey(copy);
+    if (key.empty() || !PlanKeeper::i || !AppRun::current().planData().material(key)) return false;
+    auto have = static_cast<std::int32_t>(PlanKeeper::i->plan().have(key));
+    if (copy.currentQuantity == have) return false;
+    copy.currentQuantity = have;
+    copy.maxQuantity = std::max(copy.maxQuantity, have);
+    return true;
+}
+
 // A count changed in the plan (crafting, a goal's list): the copies of those
 // materials on the board show it.
 void GameAsset::adoptCounts(const std::vector<std::string>& materials) {
@@ -116,10 +126,7 @@ void GameAsset::adoptCounts(const std::vector<std::string>& materials) {
         if (!copy) continue;
         auto key = materialKey(*copy);
         if (key.empty() || std::find(materials.begin(), materials.end(), key) == materials.end()) continue;
-        auto have = static_cast<std::int32_t>(PlanKeeper::i->plan().have(key));
-        if (copy->currentQuantity == have) continue;
-        copy->currentQuantity = have;
-        if (copy->currentQuantity > copy->maxQuantity) copy->maxQuantity = copy->currentQuantity;
+        if (!countFromPlan(*copy)) continue;
         changed_ = true;
         for (auto& p : panelList)
             if (p && p->material == copy && p->object()) p->GenerateQuantity();
@@ -236,7 +243,8 @@ bool GameAsset::loadTrackedList() {
     }
     // Keep the whole stored list aside so that the next save loses nothing.
     if (damaged) store.setAside(kTrackedListKey, "some stored materials cannot be read");
-    // The inventory holds each material's one count (read before this list).
+    // The inventory holds each material's one count (read before this list);
+    // the stored needs stay as they were written.
     if (PlanKeeper::i)
         for (auto& copy : savedMaterialList) {
             auto key = materialKey(*copy);
@@ -324,10 +332,7 @@ void GameAsset::takeUp() {
                 continue;
             }
         }
-        if (auto key = materialKey(*copy); !key.empty() && PlanKeeper::i && run.planData().material(key)) {
-            copy->currentQuantity = static_cast<std::int32_t>(PlanKeeper::i->plan().have(key));
-            copy->maxQuantity = std::max(copy->maxQuantity, copy->currentQuantity);
-        }
+        countFromPlan(*copy);
         board.push_back(std::move(copy));
     }
     if (damaged) store.setAside(kTrackedListKey, "some stored materials cannot be read");

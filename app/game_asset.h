@@ -95,6 +95,9 @@ public:
         if (countOf) i->shareCount(*countOf);
     }
     void shareCount(const GameMaterial& changed);
+    // A tracked copy shows its material's one count, the plan's (its need
+    // grows to it); false when that changed nothing.
+    static bool countFromPlan(GameMaterial& copy);
     void adoptCounts(const std::vector<std::string>& materials);
     // The catalogue key of a tracked copy (its picture names the record); empty when none.
     static std::string materialKey(const GameMaterial& copy);

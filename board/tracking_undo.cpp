@@ -31,6 +31,7 @@ void TrackingUndo::Undo() {
     if (!removed_ || !ga || !PanelConstructor::i) return withdraw();
     auto& saved = ga->savedMaterialList;
     if (std::find(saved.begin(), saved.end(), removed_) == saved.end()) {
+        GameAsset::countFromPlan(*removed_);  // the count may have moved while it was off the board
         saved.insert(saved.begin() + std::ptrdiff_t(std::min(removedAt_, saved.size())), removed_);
         PanelConstructor::i->putBack(removed_);
         ga->saveTrackedList();

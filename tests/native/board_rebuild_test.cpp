@@ -2,6 +2,8 @@
 // through their operations and through the board's confirmation overlays.
 #include <gtest/gtest.h>
 
+#include "app/plan_keeper.h"
+
 #include "app/game_asset.h"
 #include "board/open_panel.h"
 #include "board/panel.h"
@@ -140,6 +142,24 @@ TEST_F(BoardRebuild, UndoAfterStoppingTrackingBringsTheBoardAndTheStoreBackExact
     for (auto& [k, v] : stored0)
         if (k != "nbTimeOpened") EXPECT_EQ(host.store.values[k], v) << k;  // opening the edit screen counts
     EXPECT_FALSE(host.shown("TrackUndoBar"));
+
+    // The count moved while the material was off the board (a goal's panel,
+    // another window): the copy put back shows the one count, and so does the store.
+    const std::string key = GameAsset::materialKey(*ga().panelList[1]->material);
+    stopTracking(1);
+    const auto have = PlanKeeper::i->plan().have(key) + 4;
+    ASSERT_TRUE(PlanKeeper::i->setHave(key, have).ok());
+    host.tap("TrackUndoBar/UndoStopTracking");
+    host.frames(2);
+    std::size_t shown = 0;
+    for (auto& m : ga().savedMaterialList)
+        if (GameAsset::materialKey(*m) == key) {
+            EXPECT_EQ(m->currentQuantity, have);
+            ++shown;
+        }
+    EXPECT_EQ(shown, 1u);
+    for (auto& r : engine::Json::parse(host.store.values[GameAsset::kTrackedListKey].substr(2)))
+        if (r["materialImage"] == "material/" + key) EXPECT_EQ(r["currentQuantity"], have);
 
     stopTracking(1);
     host.wait(TrackingUndo::kUndoSeconds + 0.1);

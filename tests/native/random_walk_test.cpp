@@ -1,6 +1,6 @@
 // Seeded random walks through the real screens: taps on whatever controls are
 // shown, typed text, sort picks, drags, the back key, waits, pauses, reloads,
-// kills, a full storage and damaged stored lists. After every step the tracked
+// kills, a full storage, damaged stored lists and another open copy's writes. After every step the tracked
 // list, the live panels and the board must agree; after every reload the
 // board must come back as it was saved.
 //
@@ -33,6 +33,7 @@
 #include "goals/goal_editor.h"
 #include "goals/goal_list.h"
 #include "hosts/native/native_host.h"
+#include "planner/plan_store.h"
 
 namespace {
 
@@ -144,6 +145,7 @@ public:
         else if (roll < 973) { kill(); restarted = true; }
         else if (roll < 988) toggleFullStorage();
         else if (roll < 991) { damageStoredList(); restarted = true; }
+        else if (roll < 999) anotherCopyWrites();
         else nextDay();
         ++tally_.steps;
         if (host_->runs() != runs) restarted = true;  // the full reset quits and starts again
@@ -388,6 +390,125 @@ private:
         }
         note("damage the stored list");
         relaunchWith(values);
+    }
+
+    // Another open copy on the same storage writes its change (a count, a
+    // need, a material tracked or untracked, a goal), sometimes while this
+    // copy holds a + of its own not stored yet; this copy hears of it or finds
+    // it when it writes. Nothing restarts, and once stored this copy shows
+    // what the store holds: the other's change and its own +.
+    void anotherCopyWrites() {
+        if (host_->store.full || host_->app().store().writeFailing()) return;
+        host_->frames(2);  // this copy's earlier changes are stored
+        auto values = host_->store.values;
+        auto list = engine::SaveStore::parseList(values.count(GameAsset::kTrackedListKey)
+                                                     ? std::optional<std::string>(values[GameAsset::kTrackedListKey])
+                                                     : std::nullopt);
+        if (!list) return;  // a damaged list: that copy would not have it either
+        auto inventoryDoc = engine::SaveStore::parseObject(
+            values.count(PlanKeeper::kInventoryKey) ? std::optional<std::string>(values[PlanKeeper::kInventoryKey]) : std::nullopt);
+        std::map<std::string, std::int64_t> have = PlanKeeper::i->plan().inventory();
+        auto key = [](const engine::Json& r) {
+            auto id = r.value("materialImage", std::string());
+            return id.rfind("material/", 0) == 0 ? id.substr(9) : std::string();
+        };
+        auto setCount = [&](const std::string& k, std::int64_t n) {
+            if (n) have[k] = n;
+            else have.erase(k);
+            for (auto& r : *list)
+                if (key(r) == k) {
+                    r["currentQuantity"] = n;
+                    if (n > r.value("maxQuantity", 0)) r["maxQuantity"] = n;
+                }
+        };
+        const auto& all = catalogue().materials;
+        std::string what;
+        switch (rng_() % 5) {
+            case 0: {
+                auto k = list->empty() ? all[rng_() % all.size()]->objectName : key((*list)[rng_() % list->size()]);
+                if (k.empty()) return;
+                setCount(k, std::int64_t(rng_() % 60));
+                what = "count of " + k;
+                break;
+            }
+            case 1:
+                if (list->empty()) return;
+                (*list)[rng_() % list->size()]["maxQuantity"] = int(1 + rng_() % 90);
+                what = "a need";
+                break;
+            case 2: {
+                GameMaterial copy = *all[rng_() % all.size()];
+                copy.objectName = copy.materialName;
+                copy.currentQuantity = int(PlanKeeper::i->plan().have(GameAsset::materialKey(copy)));
+                copy.maxQuantity = std::max(copy.currentQuantity, 9);
+                list->push_back(encodeMaterial(copy));
+                what = "tracks " + copy.materialName;
+                break;
+            }
+            case 3:
+                if (list->empty()) return;
+                list->erase(list->begin() + std::ptrdiff_t(rng_() % list->size()));
+                what = "untracks one";
+                break;
+            default: {
+                auto goals = PlanKeeper::i->plan().goals();
+                const char* who[] = {"Xiao", "HuTao", "Keqing", "Bennett"};
+                auto g = planner::defaultGoal(host_->app().planData(), planner::GoalKind::Character, who[rng_() % 4]);
+                g.id = PlanKeeper::i->plan().nextId() + 100;
+                goals.push_back(g);
+                values[PlanKeeper::kGoalsKey] = "s:" + planner::encodeGoals(goals);
+                what = "a goal";
+            }
+        }
+        // This copy's own + on a material the other left alone, not stored yet.
+        std::string mine;
+        if (rng_() % 2 && !ga().panelList.empty()) {
+            auto& p = ga().panelList[rng_() % ga().panelList.size()];
+            auto k = p && p->material ? GameAsset::materialKey(*p->material) : std::string();
+            bool touched = what == "count of " + k;
+            if (!k.empty() && !touched && p->material->currentQuantity < 1000) {
+                mine = k;
+                p->AddToQuantity();
+            }
+        }
+        const std::int64_t mineWant = mine.empty() ? 0 : PlanKeeper::i->plan().have(mine);
+        (void)inventoryDoc;
+        values[GameAsset::kTrackedListKey] = "l:" + list->dump();
+        values[PlanKeeper::kInventoryKey] = "s:" + planner::encodeInventory(have);
+        for (const char* k : {GameAsset::kTrackedListKey, PlanKeeper::kInventoryKey, PlanKeeper::kGoalsKey})
+            if (values.count(k)) host_->store.values[k] = values[k];
+        const bool hears = rng_() % 2;
+        note("another copy writes " + what + (mine.empty() ? "" : ", this copy taps + on " + mine) +
+             (hears ? "" : " (not heard)"));
+        const int runs = host_->runs();
+        if (hears) host_->app().store().storeChanged("");
+        host_->frames(3);
+        ASSERT_EQ(host_->runs(), runs) << "another copy's change restarted this one\n" << context();
+        if (!mine.empty()) ASSERT_EQ(PlanKeeper::i->plan().have(mine), mineWant) << "this copy's + was lost\n" << context();
+        if (!hears) {  // the page checks again when it comes to the front
+            host_->app().store().storeChanged("");
+            host_->frames(2);
+        }
+        // This copy and the store agree: counts, goals and the board.
+        auto inv = planner::decodeInventory(*engine::SaveStore::parseObject(host_->store.values[PlanKeeper::kInventoryKey]),
+                                            host_->app().planData());
+        ASSERT_EQ(inv.value, PlanKeeper::i->plan().inventory()) << context();
+        auto goals = planner::decodeGoals(*engine::SaveStore::parseObject(host_->store.values[PlanKeeper::kGoalsKey]),
+                                          host_->app().planData());
+        ASSERT_EQ(goals.value, PlanKeeper::i->plan().goals()) << context();
+        auto stored = *engine::SaveStore::parseList(host_->store.values[GameAsset::kTrackedListKey]);
+        ASSERT_EQ(stored.size(), saved().size()) << context();
+        for (std::size_t k = 0; k < stored.size(); ++k)
+            ASSERT_EQ(encodeMaterial(*decodeMaterial(stored[k], catalogue(), host_->app().assets())), encodeMaterial(*saved()[k]))
+                << context();
+        // A board changed there is built again whole; other changes leave the board as it was drawn.
+        while (restoring()) host_->frame();
+        if (what.rfind("tracks", 0) == 0 || what.rfind("untracks", 0) == 0) {
+            expectExactBoard(true);
+            exact_ = true;
+        } else if (exact_) {
+            expectExactBoard(false);
+        }
     }
 
     void relaunchWith(std::map<std::string, std::string> values) {
