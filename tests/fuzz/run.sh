@@ -14,10 +14,14 @@ fp_install cmake make python3 clang libclang-rt-14-dev nlohmann-json3-dev
 CXX=clang++ cmake -S tests/fuzz -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build/fuzz -j"$(nproc)"
 
+targets=(stored_list typed_quantity stored_plan plan_merge)
+
 # Seeds: each shipped material as a stored record, a stored list of several,
-# and typed texts; a dictionary of the record's field names.
+# typed texts, and stored goals and counts; dictionaries of the field names.
+# The merge target's input drives a generator and starts from nothing.
 rm -rf build/fuzz/seeds
-mkdir -p build/fuzz/seeds/stored_list build/fuzz/seeds/typed_quantity build/fuzz/findings
+for target in "${targets[@]}"; do mkdir -p "build/fuzz/seeds/$target"; done
+mkdir -p build/fuzz/findings
 python3 - <<'PY'
 import json, os
 doc = json.load(open("data/catalogue/catalogue.json"))
@@ -43,10 +47,50 @@ with open("build/fuzz/stored_list.dict", "w") as d:
 texts = ["12", " 12 ", "+7", "-3", "2147483647", "-2147483648", "2147483648", "1.5", "1,000", "", "007"]
 for i, t in enumerate(texts):
     open(f"build/fuzz/seeds/typed_quantity/t{i}", "w").write(t)
+
+# Stored goals, 0x01, stored counts (see the target), in the form the app
+# writes them. The board beside them tracks the first two materials.
+out = "build/fuzz/seeds/stored_plan"
+store = lambda doc: json.dumps(doc, sort_keys=True, separators=(",", ":")).encode()
+goals = lambda gs: store({"format": 1, "goals": gs})
+have = lambda counts: store({"format": 1, "have": counts})
+board = [m["objectName"] for m in mats[:2]]
+weapon = next(w["objectName"] for w in doc["weapons"] if int(w["stars"]) == 5)
+char = {"id": 1, "kind": "character", "subject": doc["characters"][0]["objectName"], "level": 1, "phase": 0,
+        "targetLevel": 90, "targetPhase": 6, "talents": [1, 1, 1], "targetTalents": [10, 10, 10],
+        "portrait": doc["characters"][0]["characterImage"], "skipped": []}
+wpn = {"id": 2, "kind": "weapon", "subject": weapon, "level": 1, "phase": 0, "targetLevel": 90, "targetPhase": 6,
+       "portrait": f"weapon/{weapon}", "skipped": [board[0]]}
+counts = {board[0]: 3, board[1]: 12, mats[5]["objectName"]: 2}
+seeds = {
+    "plan": goals([char, wpn]) + b"\x01" + have(counts),
+    "goals-only": goals([char, wpn]),
+    "counts-only": b"\x01" + have(counts),
+    "empty-plan": goals([]) + b"\x01" + have({}),
+    "empty": b"",
+    "bad-counts": b"\x01" + have({board[0]: -1, board[1]: "7", mats[5]["objectName"]: 2147483648, "NoSuchMaterial": 1}),
+    "other-format": goals([char]).replace(b'"format":1', b'"format":2') + b"\x01" + have(counts).replace(b'"format":1', b'"format":2'),
+    "repeated-id": goals([char, dict(char, subject=doc["characters"][1]["objectName"])]),
+    "tagged": b"l:[]\x01i:5",
+    "deep-goal": goals([char]).replace(b'"level":1', b'"level":' + deep(b"[") + b"1" + deep(b"]"), 1),
+    "deep-goals": goals([char])[:-2] + b"," + deep(b"{") + b"]}",
+    "deep-count": b"\x01" + have(counts).replace(f'"{board[0]}":3'.encode(), f'"{board[0]}":'.encode() + deep(b"[") + b"3" + deep(b"]")),
+    "deep-both": deep(b"[") + b"\x01" + deep(b"{"),
+}
+for name, text in seeds.items():
+    open(f"{out}/{name}", "wb").write(text)
+fields = ["format", "goals", "have", "id", "kind", "subject", "level", "phase", "targetLevel", "targetPhase",
+          "talents", "targetTalents", "portrait", "skipped", "character", "weapon"] + board
+with open("build/fuzz/stored_plan.dict", "w") as d:
+    for k in fields:
+        d.write(json.dumps(json.dumps(k)) + "\n")
+    for c in "[]{":
+        d.write(f'"\\x00\\xff{c}"\n')
+    d.write('"\\x01"\n')
 PY
 
 status=0
-for target in stored_list typed_quantity; do
+for target in "${targets[@]}"; do
   echo "== fuzz_$target for ${seconds}s"
   dict=()
   [ -f "build/fuzz/$target.dict" ] && dict=(-dict="build/fuzz/$target.dict")
