@@ -411,10 +411,15 @@ void GameAsset::shareCount(const GameMaterial& changed) {
 void GameAsset::update() {
     if (!changed_ || world().pending(saveTask_)) return;
     saveTask_ = world().after(*this, 0, engine::TimeBase::Frame, [this] {
-        if (!changed_) return;  // saved meanwhile, on a pause
-        changed_ = false;
-        saveTrackedList();
+        saveIfChanged();  // nothing when saved meanwhile (a pause, the plan's save)
+        if (PlanKeeper::i) PlanKeeper::i->store();  // the counts with the copies that show them
     });
+}
+
+void GameAsset::saveIfChanged() {
+    if (!changed_) return;
+    changed_ = false;
+    saveTrackedList();
 }
 
 void GameAsset::CheckNumberPanelCreated() {

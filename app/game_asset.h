@@ -110,6 +110,8 @@ public:
 
     // The tracked list in the save store ("materialListSave").
     void saveTrackedList();
+    // Saves the tracked list now if a change is waiting for its frame.
+    void saveIfChanged();
     // Another open copy stored the tracked list since this run read or wrote
     // it: taken up in place, with the counts of the plan (merged first). A
     // list that differs from this run's only in counts is kept; needs changed

@@ -129,8 +129,8 @@ void PlanKeeper::takeUp() {
     auto lostGoals = merged.lostGoals.size();
     told(plan.takeIn(std::move(merged.goals), std::move(merged.have)));
     // What this run holds now that is not stored yet: its own changes, merged.
-    goalsChanged_ = goalsChanged_ || !goalsText || planner::encodeGoals(plan.goals()) != goalsText->substr(2);
-    inventoryChanged_ = inventoryChanged_ || !inventoryText || planner::encodeInventory(plan.inventory()) != inventoryText->substr(2);
+    goalsChanged_ = goalsChanged_ || !goalsText || "s:" + planner::encodeGoals(plan.goals()) != *goalsText;
+    inventoryChanged_ = inventoryChanged_ || !inventoryText || "s:" + planner::encodeInventory(plan.inventory()) != *inventoryText;
     if (!goalsText && plan.goals().empty()) goalsChanged_ = false;
     if (!inventoryText && plan.inventory().empty()) inventoryChanged_ = false;
     auto* system = world().platform().system;
@@ -159,6 +159,9 @@ void PlanKeeper::store() {
         inventoryChanged_ = false;
         run.store().setString(kInventoryKey, planner::encodeInventory(run.plan().inventory()));
     }
+    // The board's copies carry the counts too: stored in the same moment, so
+    // that a page killed between two frames never keeps one without the other.
+    if (GameAsset::i) GameAsset::i->saveIfChanged();
 }
 
 void PlanKeeper::update() {

@@ -69,14 +69,15 @@ Merged mergePlans(const PlanSide& base, const PlanSide& mine, const PlanSide& th
         if (v) kept.emplace(id, *v);
     }
 
-    // Priority: this copy's order where it moved goals (the goals both sides
-    // hold are not in the base's order), else the stored order; goals only
-    // the other side holds follow, then the renumbered ones.
+    // Priority: this copy's order where the stored goals are the base's or
+    // this copy moved goals (the goals both hold are not in the base's
+    // order), else the stored order; goals only the other side holds follow,
+    // then the renumbered ones.
     std::set<GoalId> inBoth, keptIds;
     for (auto& [id, g] : kept) keptIds.insert(id);
     for (auto& g : mine.goals)
         if (b.count(g.id)) inBoth.insert(g.id);
-    const bool moved = filtered(mine.goals, inBoth) != filtered(base.goals, inBoth);
+    const bool moved = theirs.goals == base.goals || filtered(mine.goals, inBoth) != filtered(base.goals, inBoth);
     const auto& first = moved ? mine.goals : theirs.goals;
     const auto& second = moved ? theirs.goals : mine.goals;
     for (auto* order : {&first, &second})

@@ -61,9 +61,10 @@ bool readGoal(const Json& j, Goal& g) {
     g.kind = kind == "weapon" ? GoalKind::Weapon : GoalKind::Character;
     if (g.kind == GoalKind::Weapon) g.targetTalents = g.talents;  // weapons have no talents
     if (!text("subject", g.subject, true) || !integer("level", g.level) || !integer("phase", g.phase) ||
-        !integer("targetLevel", g.targetLevel) || !integer("targetPhase", g.targetPhase) || !triple("talents", g.talents) ||
-        !triple("targetTalents", g.targetTalents) || !text("portrait", g.portrait, false))
+        !integer("targetLevel", g.targetLevel) || !integer("targetPhase", g.targetPhase) || !text("portrait", g.portrait, false))
         return false;
+    // Weapons have no talents: what a weapon goal holds of them is not read (nor written).
+    if (g.kind == GoalKind::Character && (!triple("talents", g.talents) || !triple("targetTalents", g.targetTalents))) return false;
     if (auto it = j.find("skipped"); it != j.end()) {
         if (!it->is_array()) return false;
         for (auto& k : *it) {

@@ -11,6 +11,7 @@
 #include "app/plan_facts.h"
 #include "catalogue/catalogue.h"
 #include "planner/plan.h"
+#include "planner/plan_merge.h"
 #include "planner/plan_store.h"
 
 namespace {
@@ -390,7 +391,60 @@ TEST(PlannerStore, GoalsAndTheInventoryReadBackAndBadRecordsAreLeftOut) {
     for (auto* whole : {R"({"format":2,"have":{"JuvenileJade":5}})", R"({"format":1,"have":[5]})", R"({"have":{}})"})
         EXPECT_TRUE(planner::decodeInventory(nlohmann::json::parse(whole), data()).unusable) << whole;
 
+    // A weapon has no talents: what a stored weapon goal holds of them is not read, so it reads back as itself.
+    auto w2 = planner::decodeGoals(nlohmann::json::parse(
+        R"({"format":1,"goals":[{"id":2,"kind":"weapon","subject":"AmosBow","level":1,"phase":0,"targetLevel":90,"targetPhase":6,"targetTalents":[5,5,5]}]})"),
+        data());
+    ASSERT_EQ(w2.value.size(), 1u);
+    EXPECT_EQ(planner::decodeGoals(nlohmann::json::parse(planner::encodeGoals(w2.value)), data()).value, w2.value);
+
     // A board from before goals: the largest count among a material's copies.
     auto migrated = planner::inventoryFromCopies({{"JuvenileJade", 3}, {"JuvenileJade", 7}, {"SilkFlower", 0}, {"Qingxin", -4}});
     EXPECT_EQ(migrated, (std::map<std::string, std::int64_t>{{"JuvenileJade", 7}}));
+}
+
+// Another open copy's stored plan merged with this one's: per goal and per
+// material, against the stored plan this copy last saw.
+TEST(PlannerMerge, EachSidesOwnChangesAreKeptAndOnlyClashesAreNamed) {
+    auto goal = [](planner::GoalId id, const char* who, std::int32_t target = 90) {
+        Goal g = character(who);
+        g.id = id;
+        g.targetLevel = target;
+        return g;
+    };
+    using Goals = std::vector<Goal>;
+    using Have = std::map<std::string, std::int64_t>;
+    struct Case {
+        const char* what;
+        Goals base, mine, theirs;
+        Have baseHave, mineHave, theirHave;
+        std::vector<planner::GoalId> order;  // of the merged goals
+        Have have;
+        std::vector<std::string> lostCounts;
+        std::vector<planner::GoalId> lostGoals;
+    };
+    const Goal amber = goal(1, "Amber"), xiao = goal(2, "Xiao"), hutao = goal(3, "HuTao");
+    const Case cases[] = {
+        {"counts of different materials", {amber}, {amber}, {amber}, {{"JuvenileJade", 1}}, {{"JuvenileJade", 2}},
+         {{"JuvenileJade", 1}, {"Qingxin", 4}}, {1}, {{"JuvenileJade", 2}, {"Qingxin", 4}}, {}, {}},
+        {"one count changed on both", {}, {}, {}, {{"JuvenileJade", 1}}, {{"JuvenileJade", 7}}, {{"JuvenileJade", 40}}, {},
+         {{"JuvenileJade", 40}}, {"JuvenileJade"}, {}},
+        {"a goal added on each side under one id", {amber}, {amber, xiao}, {amber, goal(2, "HuTao")}, {}, {}, {}, {1, 2, 3}, {},
+         {}, {}},
+        {"this side adds a goal and puts it first", {amber}, {xiao, amber}, {amber}, {}, {}, {}, {2, 1}, {}, {}, {}},
+        {"the other side moves, this side edits", {amber, xiao}, {goal(1, "Amber", 80), xiao}, {xiao, amber}, {}, {}, {}, {2, 1},
+         {}, {}, {}},
+        {"one goal edited on both", {amber}, {goal(1, "Amber", 80)}, {goal(1, "Amber", 70)}, {}, {}, {}, {1}, {}, {}, {1}},
+        {"removed there, left alone here", {amber, hutao}, {amber, hutao}, {amber}, {}, {}, {}, {1}, {}, {}, {}},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto m = planner::mergePlans({c.base, c.baseHave}, {c.mine, c.mineHave}, {c.theirs, c.theirHave});
+        std::vector<planner::GoalId> order;
+        for (auto& g : m.goals) order.push_back(g.id);
+        EXPECT_EQ(order, c.order);
+        EXPECT_EQ(m.have, c.have);
+        EXPECT_EQ(m.lostCounts, c.lostCounts);
+        EXPECT_EQ(m.lostGoals, c.lostGoals);
+    }
 }

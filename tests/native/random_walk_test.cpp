@@ -490,13 +490,18 @@ private:
             host_->frames(2);
         }
         // This copy and the store agree: counts, goals and the board.
-        auto inv = planner::decodeInventory(*engine::SaveStore::parseObject(host_->store.values[PlanKeeper::kInventoryKey]),
-                                            host_->app().planData());
-        ASSERT_EQ(inv.value, PlanKeeper::i->plan().inventory()) << context();
-        auto goals = planner::decodeGoals(*engine::SaveStore::parseObject(host_->store.values[PlanKeeper::kGoalsKey]),
-                                          host_->app().planData());
-        ASSERT_EQ(goals.value, PlanKeeper::i->plan().goals()) << context();
-        auto stored = *engine::SaveStore::parseList(host_->store.values[GameAsset::kTrackedListKey]);
+        auto read = [&](const char* k) { return host_->store.read(k); };
+        auto invDoc = engine::SaveStore::parseObject(read(PlanKeeper::kInventoryKey));
+        ASSERT_TRUE(invDoc || PlanKeeper::i->plan().inventory().empty()) << context();
+        if (invDoc)
+            ASSERT_EQ(planner::decodeInventory(*invDoc, host_->app().planData()).value, PlanKeeper::i->plan().inventory()) << context();
+        auto goalsDoc = engine::SaveStore::parseObject(read(PlanKeeper::kGoalsKey));
+        ASSERT_TRUE(goalsDoc || PlanKeeper::i->plan().goals().empty()) << context();
+        if (goalsDoc)
+            ASSERT_EQ(planner::decodeGoals(*goalsDoc, host_->app().planData()).value, PlanKeeper::i->plan().goals()) << context();
+        auto storedList = engine::SaveStore::parseList(read(GameAsset::kTrackedListKey));
+        ASSERT_TRUE(storedList) << context();
+        auto& stored = *storedList;
         ASSERT_EQ(stored.size(), saved().size()) << context();
         for (std::size_t k = 0; k < stored.size(); ++k)
             ASSERT_EQ(encodeMaterial(*decodeMaterial(stored[k], catalogue(), host_->app().assets())), encodeMaterial(*saved()[k]))
@@ -550,7 +555,7 @@ private:
             if (withQuantities && p->quantity) {
                 ASSERT_EQ(p->quantity->text(), std::to_string(p->material->currentQuantity) + " / " +
                                                    std::to_string(p->material->maxQuantity))
-                    << context();
+                    << p->material->materialName << "\n" << context();
             }
         }
         ASSERT_TRUE(shown == expected) << "the board shows " << names(shown) << "\ninstead of " << names(expected) << "\n"
