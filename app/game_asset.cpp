@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <map>
+#include <unordered_set>
 
 #include "app/app_run.h"
 #include "app/plan_keeper.h"
@@ -118,19 +119,28 @@ bool GameAsset::countFromPlan(GameMaterial& copy) {
     return true;
 }
 
+// The board panels showing these copies draw their count and need again. A
+// rebuilt copy's panelList entry is the panel it had before (destroyed), so
+// the live panels are found on the board.
+void GameAsset::redrawCounts(const std::unordered_set<const GameMaterial*>& copies) {
+    if (copies.empty() || !VerticalLayout) return;
+    for (auto& c : VerticalLayout->children())
+        if (auto p = c->pendingDestroy() ? nullptr : c->get<Panel>(); p && copies.count(p->material.get())) p->GenerateQuantity();
+}
+
 // A count changed in the plan (crafting, a goal's list): the copies of those
 // materials on the board show it.
 void GameAsset::adoptCounts(const std::vector<std::string>& materials) {
     if (!PlanKeeper::i) return;
+    std::unordered_set<const GameMaterial*> changed;
     for (auto& copy : savedMaterialList) {
         if (!copy) continue;
         auto key = materialKey(*copy);
         if (key.empty() || std::find(materials.begin(), materials.end(), key) == materials.end()) continue;
-        if (!countFromPlan(*copy)) continue;
-        changed_ = true;
-        for (auto& p : panelList)
-            if (p && p->material == copy && p->object()) p->GenerateQuantity();
+        if (countFromPlan(*copy)) changed.insert(copy.get());
     }
+    if (!changed.empty()) changed_ = true;
+    redrawCounts(changed);
 }
 
 namespace {
@@ -294,6 +304,7 @@ void GameAsset::takeUp() {
     };
     if (needless(mineShape) == needless(theirShape) && needless(baseShape) == needless(theirShape)) {
         std::vector<std::string> lost;
+        std::unordered_set<const GameMaterial*> changed;
         auto need = [](const engine::Json& r) { return r.value("maxQuantity", 0); };
         for (std::size_t k = 0; k < savedMaterialList.size(); ++k) {
             auto& copy = *savedMaterialList[k];
@@ -301,9 +312,9 @@ void GameAsset::takeUp() {
             if (m == t || t == b) continue;
             if (m != b) lost.push_back(copy.materialName);
             copy.maxQuantity = std::max(t, copy.currentQuantity);
-            for (auto& p : panelList)
-                if (p && p->material == savedMaterialList[k] && p->object()) p->GenerateQuantity();
+            changed.insert(&copy);
         }
+        redrawCounts(changed);
         if (!lost.empty())
             if (auto* system = world().platform().system)
                 system->notify("Farm Planner is open in another window too, and the need of " + lost.front() +

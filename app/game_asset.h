@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "catalogue/records.h"
@@ -99,6 +100,7 @@ public:
     // grows to it); false when that changed nothing.
     static bool countFromPlan(GameMaterial& copy);
     void adoptCounts(const std::vector<std::string>& materials);
+    void redrawCounts(const std::unordered_set<const GameMaterial*>& copies);
     // The catalogue key of a tracked copy (its picture names the record); empty when none.
     static std::string materialKey(const GameMaterial& copy);
 

@@ -231,3 +231,23 @@ TEST_F(BoardRebuild, TheFullResetAsksFirst) {
     EXPECT_TRUE(GameAsset::i->panelList.empty());
     EXPECT_EQ(board().size(), 6u);
 }
+
+// A rebuilt panel replaces the one its copy had; a count that changes in the
+// plan afterwards (a goal's panel, another window) shows on the panel on the board.
+TEST_F(BoardRebuild, ACountChangedAfterARebuildShowsOnTheRebuiltPanel) {
+    auto copy = ga().panelList[0]->material;
+    copy->maxQuantity += 5;
+    open().RedoPanelList();
+    host.frame();
+    const std::string key = GameAsset::materialKey(*copy);
+    ASSERT_TRUE(PlanKeeper::i->setHave(key, copy->maxQuantity + 2).ok());
+    host.frame();
+    int shown = 0;
+    for (auto& c : ga().VerticalLayout->children())
+        if (auto p = c->get<Panel>(); p && !c->pendingDestroy() && p->material == copy) {
+            EXPECT_EQ(p->quantity->text(), std::to_string(copy->currentQuantity) + " / " + std::to_string(copy->maxQuantity));
+            ++shown;
+        }
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(copy->currentQuantity, copy->maxQuantity);
+}
