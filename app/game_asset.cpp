@@ -128,19 +128,20 @@ void GameAsset::redrawCounts(const std::unordered_set<const GameMaterial*>& copi
         if (auto p = c->pendingDestroy() ? nullptr : c->get<Panel>(); p && copies.count(p->material.get())) p->GenerateQuantity();
 }
 
-// A count changed in the plan (crafting, a goal's list): the copies of those
-// materials on the board show it.
+// A count changed in the plan (a + on a panel or the edit screen, crafting, a
+// goal's list): every copy of those materials on the board shows it, the one
+// changed first included.
 void GameAsset::adoptCounts(const std::vector<std::string>& materials) {
     if (!PlanKeeper::i) return;
-    std::unordered_set<const GameMaterial*> changed;
+    std::unordered_set<const GameMaterial*> shown;
     for (auto& copy : savedMaterialList) {
         if (!copy) continue;
         auto key = materialKey(*copy);
         if (key.empty() || std::find(materials.begin(), materials.end(), key) == materials.end()) continue;
-        if (countFromPlan(*copy)) changed.insert(copy.get());
+        if (countFromPlan(*copy)) changed_ = true;
+        shown.insert(copy.get());
     }
-    if (!changed.empty()) changed_ = true;
-    redrawCounts(changed);
+    redrawCounts(shown);
 }
 
 namespace {

@@ -250,4 +250,21 @@ TEST_F(BoardRebuild, ACountChangedAfterARebuildShowsOnTheRebuiltPanel) {
         }
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(copy->currentQuantity, copy->maxQuantity);
+
+    // Its own − on the board, then + on its edit screen: the copy is as the panel was
+    // built again, and back on the board the panel shows it.
+    open().RedoPanelList();
+    host.frame();
+    for (auto& c : ga().VerticalLayout->children())
+        if (auto p = c->get<Panel>(); p && !c->pendingDestroy() && p->material == copy) {
+            host.tap(*c->findChild("Counter")->findChild("Minus"));
+            host.tap(*c->findChild("Open"));
+            break;
+        }
+    host.tap("PanelEditMenu/PanelInfo(Clone)/Have/Plus");
+    host.tap("PanelEditMenu/Back");
+    host.frame();
+    for (auto& c : ga().VerticalLayout->children())
+        if (auto p = c->get<Panel>(); p && !c->pendingDestroy() && p->material == copy)
+            EXPECT_EQ(p->quantity->text(), std::to_string(copy->currentQuantity) + " / " + std::to_string(copy->maxQuantity));
 }
