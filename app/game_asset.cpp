@@ -126,6 +126,20 @@ void GameAsset::redrawCounts(const std::unordered_set<const GameMaterial*>& copi
     if (copies.empty() || !VerticalLayout) return;
     for (auto& c : VerticalLayout->children())
         if (auto p = c->pendingDestroy() ? nullptr : c->get<Panel>(); p && copies.count(p->material.get())) p->GenerateQuantity();
+    // The edit screen's have and need.
+    if (auto* menus = MenuManager::i; menus && menus->PanelEditMenu)
+        for (auto& c : menus->PanelEditMenu->children())
+            if (auto p = c->pendingDestroy() ? nullptr : c->get<Panel>(); p && copies.count(p->material.get())) {
+                if (p->quantity) p->quantity->setText(std::to_string(p->material->currentQuantity));
+                if (p->quantityMax) p->quantityMax->setText(std::to_string(p->material->maxQuantity));
+            }
+}
+
+// The copy whose edit screen is open; null when none is.
+GameMaterial* GameAsset::editedCopy() const {
+    auto* menus = MenuManager::i;
+    if (!menus || !menus->PanelEditMenu || !menus->PanelEditMenu->activeInHierarchy() || !selectedPanel) return nullptr;
+    return selectedPanel->material.get();
 }
 
 // A count changed in the plan (a + on a panel or the edit screen, crafting, a
@@ -174,7 +188,18 @@ void sortByText(std::vector<std::shared_ptr<T>>& list, Text text, const engine::
 }  // namespace
 
 void GameAsset::start() {
-    if (PlanKeeper::i) PlanKeeper::i->listen(*this, [this](const planner::Change& c) { adoptCounts(c.materials); });
+    if (PlanKeeper::i)
+        PlanKeeper::i->listen(*this, [this](const planner::Change& c) {
+            auto* edited = editedCopy();
+            const auto before = edited ? edited->currentQuantity : 0;
+            adoptCounts(c.materials);
+            // Told before typing over another open copy's count.
+            if (c.elsewhere && edited && edited->currentQuantity != before)
+                if (auto* system = world().platform().system)
+                    system->notify("The count of " + edited->materialName +
+                                   " was changed in another window where Farm Planner is open: it is " +
+                                   std::to_string(edited->currentQuantity) + " now.");
+        });
     weaponPrefabIsToChangeObjectToAscend = false;
     selectedForSelectionWeapon = true;
     selectedForSelectionCharacter = true;

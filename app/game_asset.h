@@ -101,6 +101,7 @@ public:
     static bool countFromPlan(GameMaterial& copy);
     void adoptCounts(const std::vector<std::string>& materials);
     void redrawCounts(const std::unordered_set<const GameMaterial*>& copies);
+    GameMaterial* editedCopy() const;
     // The catalogue key of a tracked copy (its picture names the record); empty when none.
     static std::string materialKey(const GameMaterial& copy);
 

@@ -206,9 +206,33 @@ void GoalEditor::redraw() {
     if (commit) commit->setInteractable(!planner::checkGoal(data, goal_));
 }
 
+// The goal being edited changed in another open copy: the player is told
+// before saving replaces that change (the editor keeps what it shows).
+void GoalEditor::start() {
+    if (!PlanKeeper::i) return;
+    PlanKeeper::i->listen(*this, [this](const planner::Change& c) {
+        if (!c.elsewhere || !editing_ || !object() || !object()->activeInHierarchy()) return;
+        if (std::find(c.goalIds.begin(), c.goalIds.end(), goal_.id) == c.goalIds.end()) return;
+        auto* system = world().platform().system;
+        if (!system) return;
+        system->notify(PlanKeeper::i->plan().goal(goal_.id)
+                           ? "This goal was changed in another window where Farm Planner is open. Save to keep what you "
+                             "see here instead, or go back to see the change."
+                           : "This goal was removed in another window where Farm Planner is open. Save to keep it as you "
+                             "see it here, or go back to leave it removed.");
+    });
+}
+
+void GoalEditor::onDestroy() {
+    if (PlanKeeper::i) PlanKeeper::i->stopListening(*this);
+}
+
 void GoalEditor::Commit() {
     if (!PlanKeeper::i || planner::checkGoal(AppRun::current().planData(), goal_)) return;
-    auto r = editing_ ? PlanKeeper::i->editGoal(goal_) : PlanKeeper::i->addGoal(goal_);
+    const bool gone = editing_ && !PlanKeeper::i->plan().goal(goal_.id);
+    auto r = gone      ? PlanKeeper::i->restoreGoal(goal_, PlanKeeper::i->plan().goals().size())
+             : editing_ ? PlanKeeper::i->editGoal(goal_)
+                        : PlanKeeper::i->addGoal(goal_);
     if (!r.ok()) {
         refuse(*r.refused);
         return;

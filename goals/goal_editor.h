@@ -51,8 +51,12 @@ public:
     void OpenForWeapon();
     // An existing goal, saved in place.
     void openGoal(planner::GoalId id);
-    // Adds or saves the goal, then shows the goals.
+    // Adds or saves the goal, then shows the goals. A goal removed meanwhile
+    // in another open copy is put back as edited here.
     void Commit();
+
+    void start() override;
+    void onDestroy() override;
 
     const planner::Goal& goal() const { return goal_; }
     bool editing() const { return editing_; }

@@ -173,3 +173,84 @@ TEST(OpenCopies, AGoalBeingEditedSurvivesAnotherCopysChangeToSomethingElse) {
     EXPECT_EQ(goals.value[0].targetLevel, 80);
     EXPECT_EQ(goals.value[1].subject, "Xiao");
 }
+
+// The same thing changed there while open here: said before anything is lost.
+TEST(OpenCopies, AGoalOrCountChangedThereWhileOpenHereIsSaid) {
+    const Values start = startingPlan();
+    struct Case {
+        const char* what;
+        std::function<void()> a;
+        const char* notice;
+        std::int32_t storedTarget;  // after B saves what it shows
+    };
+    const Case cases[] = {
+        {"the goal edited there", [] {
+             auto g = PlanKeeper::i->plan().goals().at(0);
+             g.targetLevel = 85;
+             ASSERT_TRUE(PlanKeeper::i->editGoal(g).ok());
+         },
+         "This goal was changed in another window", 80},
+        {"the goal removed there", [] { PlanKeeper::i->removeGoal(PlanKeeper::i->plan().goals().at(0).id); },
+         "This goal was removed in another window", 80},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Values afterA;
+        {
+            NativeHost a;
+            a.store.values = start;
+            a.launch();
+            c.a();
+            a.frames(2);
+            afterA = a.store.values;
+        }
+        NativeHost b;
+        b.store.values = start;
+        b.launch();
+        auto editor = b.require("GoalEditMenu").getInChildren<GoalEditor>();
+        editor->openGoal(PlanKeeper::i->plan().goals().at(0).id);
+        *editor->slot("targetLevel") = 80;
+        editor->changed();
+        b.frame();
+        b.store.values[PlanKeeper::kGoalsKey] = afterA.at(PlanKeeper::kGoalsKey);
+        b.app().store().storeChanged(PlanKeeper::kGoalsKey);
+        b.frame();
+        ASSERT_EQ(b.system.notices.size(), 1u);
+        EXPECT_NE(b.system.notices[0].find(c.notice), std::string::npos) << b.system.notices[0];
+        EXPECT_TRUE(b.shown("GoalEditMenu"));
+        editor->Commit();
+        b.frames(2);
+        auto goals = planner::decodeGoals(engine::Json::parse(b.store.values[PlanKeeper::kGoalsKey].substr(2)), b.app().planData());
+        ASSERT_EQ(goals.value.size(), 1u);
+        EXPECT_EQ(goals.value[0].targetLevel, c.storedTarget);
+    }
+
+    // A count changed there while its edit screen is open here: shown, and said.
+    Values afterA;
+    {
+        NativeHost a;
+        a.store.values = start;
+        a.launch();
+        PlanKeeper::i->setHave(kSlime, 40);
+        a.frames(2);
+        afterA = a.store.values;
+    }
+    NativeHost b;
+    b.store.values = start;
+    b.launch();
+    for (auto& c : GameAsset::i->VerticalLayout->children())
+        if (auto p = c->get<Panel>(); p && p->material == panelOf(kSlime)->material) {
+            b.tap(*c->findChild("Open"));
+            break;
+        }
+    ASSERT_TRUE(b.shown("PanelEditMenu"));
+    for (const char* key : {GameAsset::kTrackedListKey, PlanKeeper::kInventoryKey})
+        b.store.values[key] = afterA.at(key);
+    b.app().store().storeChanged("");
+    b.frame();
+    EXPECT_TRUE(b.shown("PanelEditMenu"));
+    EXPECT_EQ(b.text("PanelEditMenu/PanelInfo(Clone)/Have/Value"), "40");
+    ASSERT_EQ(b.system.notices.size(), 1u);
+    EXPECT_NE(b.system.notices[0].find("The count of Slime Condensate was changed in another window"), std::string::npos)
+        << b.system.notices[0];
+}
