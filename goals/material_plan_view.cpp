@@ -37,17 +37,7 @@ std::string MaterialPlanView::key() const {
     return panel && panel->material ? GameAsset::materialKey(*panel->material) : std::string();
 }
 
-std::int64_t MaterialPlanView::craftCount() const {
-    if (!PlanKeeper::i) return 0;
-    auto k = key();
-    auto& plan = PlanKeeper::i->plan();
-    auto facts = plan.facts().find(k);
-    if (facts == plan.facts().end() || facts->second.craftedFrom.empty() || facts->second.craftCount <= 0) return 0;
-    auto& all = plan.materials();
-    auto it = all.find(k);
-    std::int64_t lacking = it == all.end() ? 0 : std::max<std::int64_t>(0, it->second.need - it->second.have);
-    return std::min(lacking, plan.have(facts->second.craftedFrom) / facts->second.craftCount);
-}
+std::int64_t MaterialPlanView::craftCount() const { return PlanKeeper::i ? PlanKeeper::i->plan().craftable(key()) : 0; }
 
 void MaterialPlanView::Refresh() {
     if (!PlanKeeper::i || !content) return;

@@ -135,6 +135,18 @@ Result Plan::craft(const std::string& material, std::int64_t count) {
     return changed(false, {}, merged({material}, {f.craftedFrom}));
 }
 
+std::int64_t Plan::craftable(const std::string& material) const {
+    auto f = facts_.find(material);
+    if (f == facts_.end() || f->second.craftedFrom.empty() || f->second.craftCount <= 0) return 0;
+    const auto& all = materials();
+    auto it = all.find(material);
+    if (it == all.end()) return 0;
+    auto below = all.find(f->second.craftedFrom);
+    const std::int64_t spare = have(f->second.craftedFrom) - (below == all.end() ? 0 : below->second.need);
+    const std::int64_t lacking = std::max<std::int64_t>(0, it->second.need - it->second.have);
+    return std::clamp<std::int64_t>(spare / f->second.craftCount, 0, std::max(lacking, it->second.crafted));
+}
+
 Result Plan::takeIn(std::vector<Goal> goals, std::map<std::string, std::int64_t> have) {
     std::erase_if(goals, [&](const Goal& g) { return checkGoal(*data_, g).has_value(); });
     std::erase_if(have, [&](auto& kv) { return !data_->material(kv.first) || kv.second <= 0 || kv.second > kMaxCount; });

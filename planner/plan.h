@@ -89,6 +89,10 @@ public:
     const std::map<std::string, MaterialPlan>& materials() const;
     // A goal has everything it needs (after crafting).
     bool ready(GoalId id) const;
+    // How many of material to craft now for the goals: what they still miss
+    // of it that the tier below can give beyond what the goals need of that
+    // tier itself (never an ingredient a goal needs at its own tier).
+    std::int64_t craftable(const std::string& material) const;
 
     // Another open copy's stored plan, merged with this one (mergePlans),
     // becomes the state; the change says what moved. Goals that this build

@@ -289,6 +289,43 @@ TEST(PlannerCrafting, LowerTiersCountTowardHigherOnes) {
     EXPECT_TRUE(plan.ready(id));
 }
 
+// What the craft button offers: what the goals still miss, made only from what
+// the tier below has beyond the goals' own need of it.
+TEST(PlannerCrafting, CraftingNeverTakesWhatTheGoalsNeedAtTheTierBelow) {
+    const std::string g3 = tier("gem:Pyro", 3), g4 = tier("gem:Pyro", 4);
+    struct Case {
+        const char* what;
+        int fromPhase;  // 3: the goal needs 9 chunks and 6 gemstones; 5: only the gemstones
+        std::int64_t chunks, gemstones;
+        std::int64_t craftable;
+    };
+    const Case cases[] = {
+        {"20 chunks, 9 of them needed: 11 spare make 3", 3, 20, 0, 3},
+        {"27 chunks: 18 spare make the 6 missing", 3, 27, 0, 6},
+        {"no chunk spare", 3, 9, 0, 0},
+        {"fewer chunks than needed", 3, 5, 0, 0},
+        {"2 gemstones still missing", 3, 20, 4, 2},
+        {"nothing missing", 3, 40, 6, 0},
+        {"chunks not needed themselves", 5, 20, 0, 6},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto plan = emptyPlan();
+        GoalId id = plan.addGoal(only(character("HuTao"), c.fromPhase, 6, c.fromPhase == 3 ? 60 : 80, 90)).change.goalIds.at(0);
+        plan.setHave(g3, c.chunks);
+        plan.setHave(g4, c.gemstones);
+        const auto chunkNeed = plan.needs(id).materials.count(g3) ? plan.needs(id).materials.at(g3) : 0;
+        ASSERT_EQ(chunkNeed, c.fromPhase == 3 ? 9 : 0);
+        const auto chunksGot = std::min(chunkNeed, c.chunks);
+        EXPECT_EQ(plan.craftable(g4), c.craftable);
+        if (c.craftable == 0) continue;
+        ASSERT_TRUE(plan.craft(g4, c.craftable).ok());
+        // The goal keeps every chunk it had of its own need.
+        if (chunkNeed > 0) EXPECT_EQ(plan.materials().at(g3).shares.at(0).got, chunksGot);
+        EXPECT_EQ(plan.craftable(g4), 0) << "nothing more to make from what is spare";
+    }
+}
+
 TEST(PlannerToday, TheGameDayTurnsAt4InTheRegionsTime) {
     struct Row { std::int64_t unix; int offsetMinutes; int weekday; };
     for (auto r : {Row{1798055999, 8 * 60, 2}, Row{1798056000, 8 * 60, 3},  // 03:59:59 and 04:00 at UTC+8, 24 December
