@@ -193,8 +193,11 @@ void GameAsset::start() {
             auto* edited = editedCopy();
             const auto before = edited ? edited->currentQuantity : 0;
             adoptCounts(c.materials);
-            // Told before typing over another open copy's count.
-            if (c.elsewhere && edited && edited->currentQuantity != before)
+            // Told before typing over another open copy's count (a clash is told by the keeper).
+            auto clashed = [&] {
+                return std::find(c.clashed.begin(), c.clashed.end(), materialKey(*edited)) != c.clashed.end();
+            };
+            if (c.elsewhere && edited && edited->currentQuantity != before && !clashed())
                 if (auto* system = world().platform().system)
                     system->notify("The count of " + edited->materialName +
                                    " was changed in another window where Farm Planner is open: it is " +

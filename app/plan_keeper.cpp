@@ -127,7 +127,9 @@ void PlanKeeper::takeUp() {
     auto merged = planner::mergePlans({base.goals, base.have}, {plan.goals(), plan.inventory()}, {theirs.goals, theirs.have});
     auto lostCounts = std::move(merged.lostCounts);
     auto lostGoals = merged.lostGoals.size();
-    told(plan.takeIn(std::move(merged.goals), std::move(merged.have)));
+    auto taken = plan.takeIn(std::move(merged.goals), std::move(merged.have));
+    taken.change.clashed = lostCounts;
+    told(std::move(taken));
     // What this run holds now that is not stored yet: its own changes, merged.
     goalsChanged_ = goalsChanged_ || !goalsText || "s:" + planner::encodeGoals(plan.goals()) != *goalsText;
     inventoryChanged_ = inventoryChanged_ || !inventoryText || "s:" + planner::encodeInventory(plan.inventory()) != *inventoryText;

@@ -33,6 +33,7 @@ struct Change {
     std::vector<GoalId> goalIds;         // the goals concerned
     std::vector<std::string> materials;  // the materials whose counts or needs moved
     bool elsewhere = false;              // taken in from another open copy (takeIn)
+    std::vector<std::string> clashed;    // of those, counts this copy had changed too (the player is told)
     bool empty() const { return !goals && goalIds.empty() && materials.empty(); }
 };
 
