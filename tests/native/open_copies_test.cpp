@@ -61,6 +61,16 @@ Stored stored(const Values& v, const std::string& key) {
     return out;
 }
 
+// Copy A's stored values after it made its change on the starting plan.
+Values storedBy(const Values& start, const std::function<void(NativeHost&)>& change) {
+    NativeHost a;
+    a.store.values = start;
+    a.launch();
+    change(a);
+    a.frames(2);
+    return a.store.values;
+}
+
 }  // namespace
 
 TEST(OpenCopies, TwoCopiesChangingAtOnceLoseNothingOrSaySo) {
@@ -97,15 +107,7 @@ TEST(OpenCopies, TwoCopiesChangingAtOnceLoseNothingOrSaySo) {
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.what);
-        Values afterA;
-        {
-            NativeHost a;
-            a.store.values = start;
-            a.launch();
-            c.a(a);
-            a.frames(2);
-            afterA = a.store.values;
-        }
+        const Values afterA = storedBy(start, c.a);
         NativeHost b;
         b.store.values = start;
         b.launch();
@@ -137,16 +139,10 @@ TEST(OpenCopies, TwoCopiesChangingAtOnceLoseNothingOrSaySo) {
 // What B has open stays open while another copy changes something else.
 TEST(OpenCopies, AGoalBeingEditedSurvivesAnotherCopysChangeToSomethingElse) {
     const Values start = startingPlan();
-    Values afterA;
-    {
-        NativeHost a;
-        a.store.values = start;
-        a.launch();
+    const Values afterA = storedBy(start, [](NativeHost& a) {
         plus(kBallad);
         PlanKeeper::i->addGoal(planner::defaultGoal(a.app().planData(), planner::GoalKind::Character, "Xiao"));
-        a.frames(2);
-        afterA = a.store.values;
-    }
+    });
     NativeHost b;
     b.store.values = start;
     b.launch();
@@ -195,15 +191,7 @@ TEST(OpenCopies, AGoalOrCountChangedThereWhileOpenHereIsSaid) {
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.what);
-        Values afterA;
-        {
-            NativeHost a;
-            a.store.values = start;
-            a.launch();
-            c.a();
-            a.frames(2);
-            afterA = a.store.values;
-        }
+        const Values afterA = storedBy(start, [&](NativeHost&) { c.a(); });
         NativeHost b;
         b.store.values = start;
         b.launch();
@@ -226,15 +214,7 @@ TEST(OpenCopies, AGoalOrCountChangedThereWhileOpenHereIsSaid) {
     }
 
     // A count changed there while its edit screen is open here: shown, and said.
-    Values afterA;
-    {
-        NativeHost a;
-        a.store.values = start;
-        a.launch();
-        PlanKeeper::i->setHave(kSlime, 40);
-        a.frames(2);
-        afterA = a.store.values;
-    }
+    const Values afterA = storedBy(start, [](NativeHost&) { PlanKeeper::i->setHave(kSlime, 40); });
     NativeHost b;
     b.store.values = start;
     b.launch();
