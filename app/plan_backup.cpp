@@ -70,6 +70,7 @@ std::string valueProblem(const std::string& key, const std::string& tagged, cons
             } else {
                 auto have = planner::decodeInventory(*doc, readers.plan);
                 if (!have.problems.empty()) return have.problems.front();
+                if (count) *count = have.value.size();
             }
             return {};
         }
@@ -141,6 +142,7 @@ Read readBackup(const std::string& text, const Readers& readers) {
         }
         if (reader->kind == StoredKind::TrackedList) b.materials = n;
         if (reader->kind == StoredKind::Goals) b.goals = n;
+        if (reader->kind == StoredKind::Inventory) b.counts = n;
         b.values.emplace(key, std::move(tagged));
     }
     return {std::move(b), ""};
@@ -210,8 +212,9 @@ std::string counted(std::size_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
-std::string planSize(std::size_t materials, std::size_t goals) {
-    return counted(materials, "material", "materials") + ", " + counted(goals, "goal", "goals");
+std::string planSize(std::size_t materials, std::size_t goals, std::size_t counts) {
+    return counted(materials, "tracked material", "tracked materials") + ", " + counted(goals, "goal", "goals") + ", " +
+           counted(counts, "count", "counts");
 }
 
 // The local calendar date of a moment, at the device's offset now, for running
@@ -274,7 +277,10 @@ void PlanBackup::BackUp() {
     char name[64];
     std::snprintf(name, sizeof name, "farm-planner-backup-%04d-%02d-%02d.json", day.year, day.month, day.day);
     std::string error;
-    if (system->offerFile(name, text, error)) return;
+    if (system->offerFile(name, text, error)) {
+        system->notify(std::string("Your plan is backed up in ") + name + ".");
+        return;
+    }
     world().log(std::string(name) + " not handed over: " + error);
     system->notify("The backup could not be saved: " + error + ".");
 }
@@ -291,9 +297,10 @@ void PlanBackup::offer(const std::string& text) {
     held_ = std::move(read.backup);
     if (question)
         question->setText("Replace your plan (" +
-                          planSize(GameAsset::i ? GameAsset::i->savedMaterialList.size() : 0, run.plan().goals().size()) +
+                          planSize(GameAsset::i ? GameAsset::i->savedMaterialList.size() : 0, run.plan().goals().size(),
+                                   run.plan().inventory().size()) +
                           ") with the backup from " + localDate(held_->exportedUnix, world().platform().clock) + " (" +
-                          planSize(held_->materials, held_->goals) + ")?");
+                          planSize(held_->materials, held_->goals, held_->counts) + ")?");
     if (confirm) confirm->Open();
 }
 

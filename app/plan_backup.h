@@ -42,6 +42,7 @@ struct Backup {
     std::map<std::string, std::string> values;  // own key -> tagged stored text
     std::size_t materials = 0;                  // tracked materials
     std::size_t goals = 0;
+    std::size_t counts = 0;                     // materials with a count in the inventory
 };
 
 struct Read {
@@ -50,7 +51,8 @@ struct Read {
 };
 
 // Why the app cannot read this tagged value of an own key in full (empty when
-// it can); count gets the number of records of a list (materials, goals).
+// it can); count gets the number of records of a list (materials, goals) or
+// of counts in the inventory.
 std::string valueProblem(const std::string& key, const std::string& tagged, const Readers& readers,
                          std::size_t* count = nullptr);
 

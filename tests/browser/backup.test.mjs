@@ -44,6 +44,7 @@ test('a backup downloads, and a fresh browser restores it after asking', async (
   await from.waitShown('BackupButton');
   const [download] = await Promise.all([from.page.waitForEvent('download'), from.tap('BackupButton')]);
   assert.equal(download.suggestedFilename(), 'farm-planner-backup-2026-12-24.json');
+  assert.ok((await from.record()).notices.includes('Your plan is backed up in farm-planner-backup-2026-12-24.json.'), 'the player is told');
   const dir = mkdtempSync(path.join(os.tmpdir(), 'fp-backup-'));
   t.after(() => rmSync(dir, { recursive: true, force: true }));
   const file = path.join(dir, download.suggestedFilename());
@@ -69,7 +70,7 @@ test('a backup downloads, and a fresh browser restores it after asking', async (
   await inRestore(to, 'Body').waitFor();
   assert.equal(
     await inRestore(to, 'Body').textContent(),
-    'Replace your plan (1 material, 0 goals) with the backup from 2026\u201112\u201124 (2 materials, 0 goals)?',
+    'Replace your plan (1 tracked material, 0 goals, 1 count) with the backup from 2026\u201112\u201124 (2 tracked materials, 0 goals, 2 counts)?',
   );
   assert.deepEqual(await to.storage(), before, 'nothing is written before the player confirms');
   await to.screenshot('/tmp/backup-confirm-390.png');

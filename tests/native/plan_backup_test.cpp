@@ -61,6 +61,9 @@ Made makeBackup() {
     host->tap("DefaultMenu/TopBar/DisclaimerButton");
     host->tap("DisclaimerMenu/Card/Links/BackupButton");
     EXPECT_EQ(host->system.offered.size(), 1u);
+    EXPECT_FALSE(host->system.notices.empty() ||
+                 host->system.notices.back() != "Your plan is backed up in farm-planner-backup-2021-01-20.json.")
+        << "the player is told the backup was saved";
     if (!host->system.offered.empty()) {
         made.name = host->system.offered.back().name;
         made.text = host->system.offered.back().text;
@@ -114,7 +117,8 @@ TEST(PlanBackup, RestoringABackupGivesBackTheSameStoredValuesAndBoard) {
     PlanBackup::i->offer(m.text);
     ASSERT_TRUE(host->shown("RestoreConfirm"));
     EXPECT_EQ(host->text("RestoreConfirm/Card/Body"),
-              "Replace your plan (1 material, 0 goals) with the backup from 2021\u201101\u201120 (2 materials, 1 goal)?");
+              "Replace your plan (1 tracked material, 0 goals, 0 counts) with the backup from 2021\u201101\u201120 (2 tracked "
+              "materials, 1 goal, 2 counts)?");
     EXPECT_TRUE(host->system.notices.empty());
 
     host->tap("RestoreConfirm/Card/Actions/Confirm");
