@@ -122,6 +122,18 @@ std::vector<ExpItemCount> expItemsFor(std::int64_t exp, const std::vector<ExpIte
     return out;
 }
 
+namespace {
+// The mora of feeding these items: by the EXP they hold, which is a little
+// more than the EXP needed.
+std::int64_t feedingMora(const std::vector<ExpItemCount>& counts, const std::vector<ExpItem>& items, double moraPerExp) {
+    std::int64_t exp = 0;
+    for (auto& c : counts)
+        for (auto& i : items)
+            if (i.key == c.key) exp += c.count * i.exp;
+    return std::llround(static_cast<double>(exp) * moraPerExp);
+}
+}  // namespace
+
 Needs needsOf(const PlanData& data, const Goal& goal) {
     Needs n;
     if (checkGoal(data, goal)) return n;
@@ -152,8 +164,8 @@ Needs needsOf(const PlanData& data, const Goal& goal) {
             }
         }
         n.exp = t.characterExp.at(goal.targetLevel - 1) - t.characterExp.at(goal.level - 1);
-        n.expMora = std::llround(static_cast<double>(n.exp) * t.characterMoraPerExp);
         n.expItems = expItemsFor(n.exp, t.characterExpItems);
+        n.expMora = feedingMora(n.expItems, t.characterExpItems, t.characterMoraPerExp);
     } else {
         auto& w = *data.weapon(goal.subject);
         auto& table = t.weaponAscension.at(w.stars);
@@ -168,8 +180,8 @@ Needs needsOf(const PlanData& data, const Goal& goal) {
         n.expKnown = exp != t.weaponExp.end() && static_cast<std::size_t>(goal.targetLevel) <= exp->second.size();
         if (n.expKnown) {
             n.exp = exp->second[goal.targetLevel - 1] - exp->second[goal.level - 1];
-            n.expMora = std::llround(static_cast<double>(n.exp) * t.weaponMoraPerExp);
             n.expItems = expItemsFor(n.exp, t.weaponExpItems);
+            n.expMora = feedingMora(n.expItems, t.weaponExpItems, t.weaponMoraPerExp);
         }
     }
     for (auto& key : goal.skipped) n.materials.erase(key);

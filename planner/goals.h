@@ -53,7 +53,7 @@ struct Needs {
     std::map<std::string, std::int64_t> materials;  // by material key, counts above 0
     std::int64_t mora = 0;                           // ascension and talents
     std::int64_t exp = 0;                            // EXP to the target level
-    std::int64_t expMora = 0;                        // mora spent feeding that EXP
+    std::int64_t expMora = 0;                        // mora spent feeding the items below (they hold a little more than exp)
     std::vector<ExpItemCount> expItems;              // items that cover the EXP, the largest first
     bool expKnown = true;                            // false where the tables have no EXP (1 and 2 star weapons)
 };

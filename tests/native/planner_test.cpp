@@ -145,7 +145,7 @@ TEST(PlannerNeeds, WeaponsOfEveryRating) {
 TEST(PlannerNeeds, ExpIsShownAsTheItemsThatCoverIt) {
     auto n = planner::needsOf(data(), character("HuTao"));
     EXPECT_EQ(n.exp, 8362650);
-    EXPECT_EQ(n.expMora, 1672530);
+    EXPECT_EQ(n.expMora, 1672600) << "the mora of feeding the items listed: 8,363,000 EXP";
     ASSERT_EQ(n.expItems.size(), 2u);
     EXPECT_EQ(n.expItems[0].key, "HerosWit");
     EXPECT_EQ(n.expItems[0].count, 418);  // 8,360,000
