@@ -93,11 +93,7 @@ void AppRun::start() { screens_->loader.activate(); }
 
 void AppRun::takeUpOtherCopies() {
     if (takingUp_ || store_->stale()) return;
-    bool changed = false;
-    for (const char* key : {GameAsset::kTrackedListKey, PlanKeeper::kGoalsKey, PlanKeeper::kInventoryKey})
-        changed = changed || store_->changedElsewhere(key);
-    if (!changed) return;
-    takingUp_ = true;
+    takingUp_ = true;  // each owner takes up only its keys another copy changed
     if (PlanKeeper::i) PlanKeeper::i->takeUp();  // first: the board takes its counts from the plan
     if (GameAsset::i) GameAsset::i->takeUp();
     takingUp_ = false;

@@ -84,10 +84,7 @@ bool SaveStore::writeFailed(const std::string& key, const std::string& tagged) {
 }
 
 void SaveStore::retryUnsaved() {
-    if (unsaved_.empty() || stale_) return;
-    for (auto it = unsaved_.begin(); it != unsaved_.end();)
-        it = put(it->first, it->second) ? unsaved_.erase(it) : std::next(it);
-    if (unsaved_.empty() && system_) system_->notify("Saved again: your changes are stored.");
+    if (!unsaved_.empty() && !stale_) writeUnsaved();
 }
 
 bool SaveStore::put(const std::string& key, const std::string& tagged) {
@@ -156,10 +153,14 @@ bool SaveStore::write(const std::string& key, const std::string& tagged) {
     // A write that fits (the same size as before, or room came back) does not
     // mean the others were saved: try them again, and say so only once all are.
     unsaved_.erase(key);
+    writeUnsaved();
+    return true;
+}
+
+void SaveStore::writeUnsaved() {
     for (auto it = unsaved_.begin(); it != unsaved_.end();)
         it = put(it->first, it->second) ? unsaved_.erase(it) : std::next(it);
     if (unsaved_.empty() && system_) system_->notify("Saved again: your changes are stored.");
-    return true;
 }
 
 void SaveStore::checkUsable() {

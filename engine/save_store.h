@@ -105,6 +105,8 @@ private:
     bool write(const std::string& key, const std::string& tagged);
     bool put(const std::string& key, const std::string& tagged);
     bool writeFailed(const std::string& key, const std::string& tagged);
+    // Writes the values whose write failed; says "Saved again" once all are stored.
+    void writeUnsaved();
     std::optional<std::string> tagged(const std::string& key, char tag);
     std::optional<Json> json(const std::string& key, char tag, bool array);
     std::optional<std::string> read(const std::string& key) const;

@@ -21,15 +21,14 @@
 #include "board/panel_constructor.h"
 #include "catalogue/catalogue.h"
 #include "engine/memory_store.h"
+#include "fuzz_input.h"
 
 namespace {
 
 using Store = engine::MemoryStore;
 
-class QuietLog : public engine::Log {
-public:
-    void line(const std::string&) override {}
-};
+using fuzz::QuietLog;
+using fuzz::expand;
 
 // One run of the app with an empty board, kept for every input.
 struct Run {
@@ -59,22 +58,6 @@ struct Run {
 const std::string kKey = GameAsset::kTrackedListKey;
 // Screen objects one restored record may add at most.
 constexpr std::size_t kObjectsPerRecord = 250;
-
-// The input with its repeat marks expanded, up to kMaxExpanded bytes.
-constexpr std::size_t kMaxExpanded = 8u << 20;
-std::string expand(const std::uint8_t* data, std::size_t size) {
-    std::string out;
-    for (std::size_t k = 0; k < size && out.size() < kMaxExpanded; ++k) {
-        if (data[k] != 0 || k + 2 >= size) {
-            out += char(data[k]);
-            continue;
-        }
-        std::size_t times = 1024 * (std::size_t(data[k + 1]) + 1);
-        out.append(std::min(times, kMaxExpanded - out.size()), char(data[k + 2]));
-        k += 2;
-    }
-    return out;
-}
 
 }  // namespace
 

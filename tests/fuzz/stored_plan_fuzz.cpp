@@ -30,6 +30,7 @@
 #include "app/plan_keeper.h"
 #include "catalogue/catalogue.h"
 #include "engine/memory_store.h"
+#include "fuzz_input.h"
 #include "planner/plan_store.h"
 
 namespace {
@@ -37,10 +38,8 @@ namespace {
 using Store = engine::MemoryStore;
 using Counts = std::map<std::string, std::int64_t>;
 
-class QuietLog : public engine::Log {
-public:
-    void line(const std::string&) override {}
-};
+using fuzz::QuietLog;
+using fuzz::expand;
 
 [[noreturn]] void fail(const char* what) {
     std::fprintf(stderr, "stored plan: %s\n", what);
@@ -79,22 +78,6 @@ struct Run {
         if (app->plan().inventory() != boardCounts || !app->plan().goals().empty()) fail("the board's counts were not taken");
     }
 };
-
-// The input with its repeat marks expanded, up to kMaxExpanded bytes.
-constexpr std::size_t kMaxExpanded = 8u << 20;
-std::string expand(const std::uint8_t* data, std::size_t size) {
-    std::string out;
-    for (std::size_t k = 0; k < size && out.size() < kMaxExpanded; ++k) {
-        if (data[k] != 0 || k + 2 >= size) {
-            out += char(data[k]);
-            continue;
-        }
-        std::size_t times = 1024 * (std::size_t(data[k + 1]) + 1);
-        out.append(std::min(times, kMaxExpanded - out.size()), char(data[k + 2]));
-        k += 2;
-    }
-    return out;
-}
 
 std::optional<std::string> storedValue(const std::string& half) {
     if (half.empty()) return std::nullopt;
