@@ -23,6 +23,7 @@
 #include "goals/goal_editor.h"
 #include "board/tracking_undo.h"
 #include "goals/goal_list.h"
+#include "goals/material_view.h"
 #include "goals/today_section.h"
 #include "goals/material_plan_view.h"
 #include "navigation/menu_manager.h"
@@ -95,6 +96,7 @@ void registerAllComponents() {
     r.add<MaterialPlanView>();
     r.add<GoalBoard>();
     r.add<GoalBoardPanel>();
+    r.add<GoalLink>();
     // Sound
     r.add<Sound>();
     r.add<SoundSwitch>();

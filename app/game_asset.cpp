@@ -13,6 +13,7 @@
 #include "board/panel_constructor.h"
 #include "board/tracking_undo.h"
 #include "catalogue/catalogue.h"
+#include "goals/material_view.h"
 #include "navigation/menu_manager.h"
 #include "planning/object_selection.h"
 
@@ -154,6 +155,12 @@ void GameAsset::adoptCounts(const std::vector<std::string>& materials) {
         if (key.empty() || std::find(materials.begin(), materials.end(), key) == materials.end()) continue;
         if (countFromPlan(*copy)) changed_ = true;
         shown.insert(copy.get());
+    }
+    // A material view opened for the goals shows a copy of its own.
+    if (auto* edited = editedCopy(); edited && !shown.count(edited)) {
+        auto key = materialKey(*edited);
+        if (std::find(materials.begin(), materials.end(), key) != materials.end() && countFromPlan(*edited))
+            shown.insert(edited);
     }
     redrawCounts(shown);
 }
@@ -377,11 +384,13 @@ void GameAsset::takeUp() {
     }
     if (damaged) store.setAside(kTrackedListKey, "some stored materials cannot be read");
     const auto edited = selectedPanel ? selectedPanel->material : nullptr;
+    const auto viewForGoals = materialViewIsForGoals(edited.get()) ? selectedPanel : nullptr;
     if (TrackingUndo::i) TrackingUndo::i->withdraw();
     savedMaterialList = std::move(board);
     if (PanelConstructor::i) PanelConstructor::i->rebuildBoard();
-    // The edit screen shows its copy's new panel, or closes when the copy left the board.
-    selectedPanel = nullptr;
+    // The edit screen shows its copy's new panel, or closes when the copy left
+    // the board; a view for the goals stays as it is.
+    selectedPanel = viewForGoals;
     for (auto& p : panelList)
         if (edited && p && p->material == edited) selectedPanel = p;
     auto* menus = MenuManager::i;

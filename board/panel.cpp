@@ -115,9 +115,13 @@ void showAmount(const std::shared_ptr<engine::ScreenObject>& element, std::int32
 }  // namespace
 
 void Panel::UpdatePricing() {
-    if (!material) return;
-    const GameMaterial& m = *material;
-    auto hide = [](const ObjRef& e) {
+    if (material) showCosts(*material, cost1, cost2, anemoGeoSigilCost, moraCost);
+}
+
+void showCosts(const GameMaterial& m, const std::shared_ptr<engine::ScreenObject>& cost1,
+               const std::shared_ptr<engine::ScreenObject>& cost2, const std::shared_ptr<engine::ScreenObject>& sigils,
+               const std::shared_ptr<engine::ScreenObject>& mora) {
+    auto hide = [](const std::shared_ptr<engine::ScreenObject>& e) {
         if (e) e->setActive(false);
     };
     if (m.cost != 0) showAmount(cost1, m.cost, nullptr);
@@ -127,20 +131,31 @@ void Panel::UpdatePricing() {
 
     GameAsset* ga = GameAsset::i;
     if (m.anemoSigilCost != 0)
-        showAmount(anemoGeoSigilCost, m.anemoSigilCost, ga ? ga->anemoSigilCost : nullptr, "sigils each");
+        showAmount(sigils, m.anemoSigilCost, ga ? ga->anemoSigilCost : nullptr, "sigils each");
     else if (m.geoSigilCost != 0)
-        showAmount(anemoGeoSigilCost, m.geoSigilCost, ga ? ga->geoSigilCost : nullptr, "sigils each");
-    else hide(anemoGeoSigilCost);
+        showAmount(sigils, m.geoSigilCost, ga ? ga->geoSigilCost : nullptr, "sigils each");
+    else hide(sigils);
 
     if (m.masterlessStardust != 0)
-        showAmount(moraCost, m.masterlessStardust, ga ? ga->masterLessStardust : nullptr, "stardust each");
+        showAmount(mora, m.masterlessStardust, ga ? ga->masterLessStardust : nullptr, "stardust each");
     else if (m.masterlessStarglitterCost != 0)
-        showAmount(moraCost, m.masterlessStarglitterCost, ga ? ga->masterLessStarglitterCost : nullptr,
-                   "starglitter each");
+        showAmount(mora, m.masterlessStarglitterCost, ga ? ga->masterLessStarglitterCost : nullptr, "starglitter each");
     else if (m.moraCost != 0)
-        showAmount(moraCost, m.moraCost, ga ? ga->moraCost : nullptr, "mora per craft");
+        showAmount(mora, m.moraCost, ga ? ga->moraCost : nullptr, "mora per craft");
     else
-        hide(moraCost);
+        hide(mora);
+}
+
+std::string weekdaysText(const GameMaterial& m) {
+    static constexpr const char* kShort[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+    std::string text;
+    for (auto d : m.dayTimeList) {
+        int k = static_cast<int>(d) - static_cast<int>(GameMaterial::DayTime::Monday);
+        if (k < 0 || k > 6) continue;
+        if (!text.empty()) text += ", ";
+        text += kShort[k];
+    }
+    return text;
 }
 
 void Panel::AddToQuantity() {

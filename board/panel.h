@@ -8,6 +8,15 @@
 #include "catalogue/records.h"
 #include "engine/ui.h"
 
+// What a panel says of a material's costs: the run's resin (and condensed
+// resin), the sigils, stardust, starglitter or mora; each element hidden
+// when the material has no such cost.
+void showCosts(const GameMaterial& m, const std::shared_ptr<engine::ScreenObject>& cost1,
+               const std::shared_ptr<engine::ScreenObject>& cost2, const std::shared_ptr<engine::ScreenObject>& sigils,
+               const std::shared_ptr<engine::ScreenObject>& mora);
+// The weekdays a material can be farmed on ("Mon, Thu, Sun"); empty when any day.
+std::string weekdaysText(const GameMaterial& m);
+
 class Panel : public engine::Behaviour<Panel> {
 public:
     static constexpr const char* kTypeName = "Panel";

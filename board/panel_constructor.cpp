@@ -375,10 +375,10 @@ void PanelConstructor::rebuildExcept(const std::unordered_set<const GameMaterial
     if (rebuiltSome || kept.empty()) ga->saveTrackedList();
 }
 
-void PanelConstructor::CreateInfoPanel(const std::shared_ptr<GameMaterial>& materialSelected) {
+std::shared_ptr<engine::ScreenObject> PanelConstructor::CreateInfoPanel(const std::shared_ptr<GameMaterial>& materialSelected) {
     MenuManager* mm = MenuManager::i;
     GameAsset* ga = GameAsset::i;
-    if (!mm || !mm->PanelEditMenu || !panelInfo || !materialSelected) return;
+    if (!mm || !mm->PanelEditMenu || !panelInfo || !materialSelected) return nullptr;
     engine::ScreenObject& menu = *mm->PanelEditMenu;
     for (auto& c : menu.children())
         if (c->name() != "Back") world().destroy(c.get());
@@ -391,6 +391,10 @@ void PanelConstructor::CreateInfoPanel(const std::shared_ptr<GameMaterial>& mate
         t.cost->object()->parent()->setActive(m.cost != 0);
     if (t.materialImage) t.materialImage->setPicture(m.materialImage);
     if (t.materialName) t.materialName->setText(m.materialName);
+    if (t.source) {
+        auto days = weekdaysText(m);
+        t.source->setText(days.empty() ? m.source : m.source + " \u00B7 " + days);
+    }
     if (t.objectToAscend && m.objectToAscend) t.objectToAscend->setPicture(m.objectToAscend);
     t.stars = m.stars;
     if (t.textNoMonster && t.textNoMonster->object()) t.textNoMonster->object()->setActive(m.droppedByMonster.empty());
@@ -400,4 +404,5 @@ void PanelConstructor::CreateInfoPanel(const std::shared_ptr<GameMaterial>& mate
     if (auto p = clone->get<Panel>()) p->GenerateStars();
     clone->setParent(&menu);
     world().log(std::to_string(ga ? ga->panelList.size() : 0));
+    return clone;
 }

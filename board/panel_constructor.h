@@ -53,7 +53,8 @@ public:
     // Builds again the panels of every tracked material but those kept.
     void rebuildExcept(const std::unordered_set<const GameMaterial*>& kept);
     std::size_t rebuilds() const { return rebuilds_; }
-    void CreateInfoPanel(const std::shared_ptr<GameMaterial>& materialSelected);
+    // The edit screen's panel for a copy; returns it (null when there is no edit screen).
+    std::shared_ptr<engine::ScreenObject> CreateInfoPanel(const std::shared_ptr<GameMaterial>& materialSelected);
 
 private:
     void beginRestore();

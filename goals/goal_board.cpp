@@ -14,30 +14,33 @@
 #include "catalogue/catalogue.h"
 #include "goals/goal_editor.h"
 #include "goals/goal_list.h"
+#include "goals/material_view.h"
 #include "navigation/menu_manager.h"
 
 void GoalBoardPanel::describe(engine::TypeBuilder<GoalBoardPanel>& t) {
-    t.field("goal", &GoalBoardPanel::goal)
-        .field("material", &GoalBoardPanel::material)
+    t.field("material", &GoalBoardPanel::material)
         .field("baseClass", &GoalBoardPanel::baseClass)
         .field("tint", &GoalBoardPanel::tint)
         .field("picture", &GoalBoardPanel::picture)
         .field("materialName", &GoalBoardPanel::materialName)
         .field("stars", &GoalBoardPanel::stars)
+        .field("source", &GoalBoardPanel::source)
+        .field("weekdays", &GoalBoardPanel::weekdays)
+        .field("cost1", &GoalBoardPanel::cost1)
+        .field("cost2", &GoalBoardPanel::cost2)
+        .field("sigils", &GoalBoardPanel::sigils)
+        .field("mora", &GoalBoardPanel::mora)
         .field("note", &GoalBoardPanel::note)
         .field("portrait", &GoalBoardPanel::portrait)
+        .field("portraits", &GoalBoardPanel::portraits)
+        .field("portraitLink", &GoalBoardPanel::portraitLink)
         .field("quantity", &GoalBoardPanel::quantity)
         .op("Open", &GoalBoardPanel::Open)
         .op("Minus", &GoalBoardPanel::Minus)
         .op("Plus", &GoalBoardPanel::Plus);
 }
 
-void GoalBoardPanel::Open() {
-    MenuManager* mm = MenuManager::i;
-    if (!mm || !mm->GoalsMenu) return;
-    mm->LoadGoalsMenuFromBoard();
-    if (auto list = mm->GoalsMenu->get<GoalList>()) list->openDetail(goal);
-}
+void GoalBoardPanel::Open() { openMaterialView(material); }
 
 void GoalBoardPanel::Minus() {
     if (PlanKeeper::i) PlanKeeper::i->addHave(material, -1);
@@ -65,38 +68,75 @@ void GoalBoard::update() {
     sync();
 }
 
+std::vector<std::string> GoalBoard::materials() const {
+    std::vector<std::string> out;
+    for (auto& e : entries_) out.push_back(e.material);
+    return out;
+}
+
 namespace {
 
 void setText(const std::shared_ptr<engine::Text>& t, const std::string& s) {
     if (t) t->setText(s);
 }
 
-// Fills what a panel shows of its material and goal once, when it is made.
-void fillOnce(GoalBoardPanel& p, const GameMaterial& m, const planner::Goal& goal) {
+// Fills what a panel shows of its material once, when it is made.
+void fillOnce(GoalBoardPanel& p, const GameMaterial& m) {
     if (p.baseClass.empty() && p.object()) p.baseClass = p.object()->styleClass();
     if (p.picture) p.picture->setPicture(m.materialImage);
     setText(p.materialName, m.materialName);
-    if (p.portrait) p.portrait->setPicture(goalSubjectPicture(goal));
+    setText(p.source, m.source);
+    if (p.weekdays) {
+        auto days = weekdaysText(m);
+        p.weekdays->setText(days);
+        p.weekdays->object()->setActive(!days.empty());
+    }
+    showCosts(m, p.cost1, p.cost2, p.sigils, p.mora);
     if (p.tint)
         if (auto c = starColor(m.stars)) p.tint->setColor(*c);
     cards::addStars(p.stars.get(), m.stars);
 }
 
+// The goals sharing the material, in priority order: one portrait each.
+void showGoals(GoalBoardPanel& p, const planner::Plan& plan, const planner::MaterialPlan* m) {
+    std::vector<const planner::Goal*> goals;
+    if (m)
+        for (auto& s : m->shares)
+            if (auto* g = plan.goal(s.goal)) goals.push_back(g);
+    if (p.portrait) p.portrait->setPicture(goals.empty() ? nullptr : goalSubjectPicture(*goals.front()));
+    if (!p.portraits || !p.portraitLink) return;
+    std::vector<engine::ScreenObject*> links;
+    for (auto& c : p.portraits->children())
+        if (!c->pendingDestroy()) links.push_back(c.get());
+    std::size_t k = 0;
+    for (auto* g : goals) {
+        if (k == links.size()) {
+            auto clone = p.world().clone(*p.portraitLink->object(), p.portraits.get());
+            clone->setActive(true);
+            links.push_back(clone.get());
+        }
+        auto link = links[k++]->get<GoalLink>();
+        if (link->goal == std::int32_t(g->id)) continue;
+        link->goal = std::int32_t(g->id);
+        if (link->portrait) link->portrait->setPicture(goalSubjectPicture(*g));
+        links[k - 1]->setName("Goal" + std::to_string(g->id));
+    }
+    for (; k < links.size(); ++k) p.world().destroy(links[k]);
+}
+
 }  // namespace
 
-GoalBoard::Entry GoalBoard::make(std::int32_t goal, const std::string& key) {
-    Entry e{goal, key, nullptr, {}};
+GoalBoard::Entry GoalBoard::make(const std::string& key) {
+    Entry e{key, nullptr, {}};
     GameAsset* ga = GameAsset::i;
     auto& plan = PlanKeeper::i->plan();
     auto m = AppRun::current().catalogue().material(key);
-    const planner::Goal* g = plan.goal(goal);
-    if (!ga || !m || !g) return e;
+    if (!ga || !m) return e;
     auto build = [&](const std::shared_ptr<GoalBoardPanel>& tmpl, engine::ScreenObject* parent) {
         auto clone = world().clone(*tmpl->object(), parent);
         auto p = clone->get<GoalBoardPanel>();
-        p->goal = goal;
         p->material = key;
-        fillOnce(*p, *m, *g);
+        fillOnce(*p, *m);
         clone->setActive(true);
         return clone;
     };
@@ -117,19 +157,19 @@ void GoalBoard::sync() {
     auto& catalogue = AppRun::current().catalogue();
     const auto& materials = plan.materials();
 
-    std::map<std::pair<std::int32_t, std::string>, Entry> old;
-    for (auto& e : entries_) old.emplace(std::pair{e.goal, e.material}, std::move(e));
+    std::map<std::string, Entry> old;
+    for (auto& e : entries_) old.emplace(e.material, std::move(e));
     entries_.clear();
+    std::unordered_set<std::string> placed;
     for (auto& g : plan.goals())
         for (auto& key : goalMaterials(plan, g.id)) {
-            if (!catalogue.material(key)) continue;
-            auto id = static_cast<std::int32_t>(g.id);
-            auto it = old.find({id, key});
+            if (!catalogue.material(key) || !placed.insert(key).second) continue;
+            auto it = old.find(key);
             if (it != old.end()) {
                 entries_.push_back(std::move(it->second));
                 old.erase(it);
             } else {
-                entries_.push_back(make(id, key));
+                entries_.push_back(make(key));
             }
         }
     for (auto& [k, e] : old) {
@@ -138,21 +178,20 @@ void GoalBoard::sync() {
     }
 
     for (auto& e : entries_) {
-        const planner::Goal* g = plan.goal(e.goal);
-        std::int64_t need = 0, got = 0;
-        if (auto it = materials.find(e.material); it != materials.end())
-            for (auto& s : it->second.shares)
-                if (s.goal == planner::GoalId(e.goal)) need = s.need, got = s.got;
-        const bool done = got >= need;
-        const std::int64_t missing = need - got;
-        const std::string who = g ? goalSubjectName(*g) : std::string();
+        auto it = materials.find(e.material);
+        const planner::MaterialPlan* m = it == materials.end() ? nullptr : &it->second;
+        const std::int64_t need = m ? m->need : 0, have = m ? m->have : 0;
+        const std::int64_t missing = m ? m->missing : 0, crafted = m ? m->crafted : 0;
+        const bool done = missing == 0;
+        std::string state = done ? "done" : groupedNumber(missing) + " missing";
+        if (crafted > 0) state += " \u00B7 " + groupedNumber(crafted) + " to craft";
         auto show = [&](const std::shared_ptr<engine::ScreenObject>& o, bool onBoard) {
             auto p = o ? o->get<GoalBoardPanel>() : nullptr;
             if (!p) return;
             o->setStyleClass(done ? p->baseClass + " done" : p->baseClass);
-            setText(p->quantity, groupedNumber(got) + " / " + groupedNumber(need));
-            std::string state = done ? (onBoard ? "done" : "Done") : groupedNumber(missing) + " missing";
-            setText(p->note, onBoard ? "For " + who + " \u00B7 " + state : state);
+            setText(p->quantity, groupedNumber(have) + " / " + groupedNumber(need));
+            setText(p->note, onBoard || !done ? state : "Done");
+            showGoals(*p, plan, m);
         };
         show(e.board, true);
         for (auto& d : e.days) show(d, false);

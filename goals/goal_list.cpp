@@ -6,6 +6,7 @@
 #include "app/plan_keeper.h"
 #include "catalogue/catalogue.h"
 #include "goals/goal_editor.h"
+#include "goals/material_view.h"
 
 namespace {
 
@@ -108,10 +109,12 @@ void GoalMaterialRow::describe(engine::TypeBuilder<GoalMaterialRow>& t) {
         .field("materialName", &GoalMaterialRow::materialName)
         .field("got", &GoalMaterialRow::got)
         .field("have", &GoalMaterialRow::have)
+        .op("Open", &GoalMaterialRow::Open)
         .op("Minus", &GoalMaterialRow::Minus)
         .op("Plus", &GoalMaterialRow::Plus);
 }
 
+void GoalMaterialRow::Open() { openMaterialView(material); }
 void GoalMaterialRow::Minus() {
     if (PlanKeeper::i) PlanKeeper::i->addHave(material, -1);
 }

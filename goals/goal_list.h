@@ -50,6 +50,7 @@ public:
     std::shared_ptr<engine::Text> got;   // "got / need" for the goal
     std::shared_ptr<engine::Text> have;  // the shared inventory count
 
+    void Open();  // the material view
     void Minus();
     void Plus();
 };

@@ -5,6 +5,7 @@
 #include "browsers/character_panel.h"
 #include "browsers/weapon_panel.h"
 #include "goals/goal_list.h"
+#include "goals/material_view.h"
 #include "planning/object_selection.h"
 
 MenuManager* MenuManager::i = nullptr;
@@ -25,6 +26,7 @@ void MenuManager::describe(engine::TypeBuilder<MenuManager>& t) {
         .field("GoalEditMenu", &MenuManager::GoalEditMenu)
         .field("GoalsMenu", &MenuManager::GoalsMenu)
         .field("GoalEditReturn", &MenuManager::GoalEditReturn)
+        .field("PanelEditReturn", &MenuManager::PanelEditReturn)
         .op("LoadDefaultMenu", &MenuManager::LoadDefaultMenu)
         .op("LoadSelectionMenu", &MenuManager::LoadSelectionMenu)
         .op("LoadMaterialMenu", &MenuManager::LoadMaterialMenu)
@@ -251,10 +253,23 @@ void MenuManager::BackFromMenu() {
     } else if (m && m == SelectionMenu) LoadDefaultMenu();
     else if (m && (m == MaterialMenu || m == WeaponSelectionMenu || m == CharacterSelectionMenu)) LoadSelectionMenu();
     else if (m && m == PanelEditMenu) {
-        // Edits show on the board only after a rebuild, which ends on the board.
-        auto rebuild = GameAsset::i && GameAsset::i->GameMaster ? GameAsset::i->GameMaster->get<OpenPanel>() : nullptr;
-        if (rebuild) rebuild->RedoPanelList();
-        else LoadDefaultMenu();
+        auto to = PanelEditReturn;
+        PanelEditReturn = nullptr;
+        auto* ga = GameAsset::i;
+        const bool forGoals = ga && ga->selectedPanel && materialViewIsForGoals(ga->selectedPanel->material.get());
+        // Edits of a tracked copy show on the board only after a rebuild, which ends on the board.
+        auto rebuild = ga && ga->GameMaster ? ga->GameMaster->get<OpenPanel>() : nullptr;
+        if (!forGoals && rebuild) rebuild->RedoPanelList();
+        if (to && to == GoalsMenu) {
+            immediateSwitch(GoalsMenu);
+            DisablePanelButton();
+        } else if (forGoals) {
+            // The board as it was left, at the same place: the plan's listeners drew the count.
+            immediateSwitch(DefaultMenu);
+            EnablePanelButton();
+        } else if (!rebuild) {
+            LoadDefaultMenu();
+        }
     }
 }
 

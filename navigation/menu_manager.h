@@ -29,6 +29,7 @@ public:
     ObjRef GoalEditMenu;
     ObjRef GoalsMenu;
     ObjRef GoalEditReturn;  // the menu the goal editor was opened from
+    ObjRef PanelEditReturn;  // the menu a material view for the goals was opened from (openMaterialView)
 
     // A delayed switch shows its menu on the next frame: the list it opens has
     // built its first screenful in the tap's frame, so the screen appears whole.

@@ -4,7 +4,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { byName, openApp } from './helper.mjs';
-import { quiet, storedPlan } from './board-fixtures.mjs';
+import { material, quiet, storedPlan } from './board-fixtures.mjs';
 
 const ROWS = `${byName('GoalDetailList')} > ${byName('GoalMaterialRow(Clone)')}`;
 const CARDS = `${byName('GoalListLayout')} > ${byName('GoalCard(Clone)')}`;
@@ -63,7 +63,7 @@ test('a player sets a character goal, counts a material and finds both after a r
   assert.deepEqual(app.errors, []);
 });
 
-test("a goal's materials show on the board with its portrait, finish in green and are kept", async (t) => {
+test("a goal's materials show on the board with its portrait, finish in green, open the material view and are kept", async (t) => {
   const amber = { id: 1, kind: 'character', subject: 'Amber', level: 1, phase: 0, targetLevel: 90, targetPhase: 6,
     talents: [1, 1, 1], targetTalents: [10, 10, 10], portrait: 'character/Amber', skipped: [] };
   const app = await openApp(t, { storage: { ...quiet, ...storedPlan([amber], { CrownOfInsight: 1 }) }, seed: 7 });
@@ -72,8 +72,9 @@ test("a goal's materials show on the board with its portrait, finish in green an
   assert.equal(await app.page.locator(byName('EmptyHint')).isVisible(), false);
   const crown = panels.filter({ has: app.page.locator(`${byName('MaterialName')}:text-is("Crown of Insight")`) });
   assert.equal(await crown.locator(byName('QuantityText')).textContent(), '1 / 3');
-  assert.equal(await crown.locator(byName('Note')).textContent(), 'For Amber · 2 missing');
-  assert.equal(await crown.locator(`${byName('Portrait')}`).getAttribute('src') !== null, true);
+  assert.equal(await crown.locator(byName('Note')).textContent(), '2 missing');
+  assert.equal(await crown.locator(byName('Source')).textContent(), material('CrownOfInsight').source);
+  assert.equal(await crown.locator(`${byName('Portraits')} img`).getAttribute('alt'), 'Amber');
 
   for (let n = 0; n < 2; n++) {
     await crown.locator(byName('Plus')).tap();
@@ -81,19 +82,34 @@ test("a goal's materials show on the board with its portrait, finish in green an
   }
   assert.equal(await crown.locator(byName('QuantityText')).textContent(), '3 / 3');
   assert.match(await crown.getAttribute('class'), /\bdone\b/);
-  assert.equal(await crown.locator(byName('Note')).textContent(), 'For Amber · done');
+  assert.equal(await crown.locator(byName('Note')).textContent(), 'done');
   // Amber's talent books drop on Mondays: the weekday list shows them too.
   const monday = app.page.locator(`${byName('MondayLayout')} > .fp-chunk > ${byName('GoalDayPanel(Clone)')}`);
   assert.ok((await monday.count()) > 0);
   assert.equal(await app.page.locator(byName('MondayLayoutScroll')).isVisible(), true);
 
-  // A tap opens the goal with its materials.
+  // A tap opens the material view: the one count, typed; Back keeps the board where it was.
+  const top = await app.page.evaluate(() => document.scrollingElement.scrollTop);
   await crown.locator(byName('Open')).tap();
+  await app.waitShown('PanelEditMenu');
+  const info = byName('PanelInfo(Clone)');
+  assert.equal(await app.page.locator(`${info} ${byName('MaterialName')}`).textContent(), 'Crown of Insight');
+  assert.equal(await app.page.locator(`${info} ${byName('Need')}`).isVisible(), false);
+  await app.page.locator(`${info} ${byName('Have')} ${byName('Input')}`).fill('4');
+  await app.page.locator(`${info} ${byName('Have')} ${byName('Input')}`).press('Enter');
+  await app.frames(2);
+  await app.tap('Back', { index: 0 });
+  await app.waitShown('DefaultMenu');
+  await app.frames(2);
+  assert.equal(await crown.locator(byName('QuantityText')).textContent(), '4 / 3');
+  assert.equal(await app.page.evaluate(() => document.scrollingElement.scrollTop), top);
+  // Its portrait opens the goal with its materials.
+  await crown.locator(`${byName('Portraits')} button`).tap();
   await app.waitShown('GoalDetail');
 
   await app.reload();
   const kept = app.page.locator(`${byName('VerticalLayout')} > .fp-chunk > ${byName('GoalPanel(Clone)')}`)
     .filter({ has: app.page.locator(`${byName('MaterialName')}:text-is("Crown of Insight")`) });
-  assert.equal(await kept.locator(byName('QuantityText')).textContent(), '3 / 3');
+  assert.equal(await kept.locator(byName('QuantityText')).textContent(), '4 / 3');
   assert.deepEqual(app.errors, []);
 });

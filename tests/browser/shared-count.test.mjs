@@ -24,6 +24,8 @@ const panelOf = (app, name) =>
     has: app.page.locator(`${byName('MaterialName')}:text-is(${JSON.stringify(name)})`),
   });
 const infoText = (app, name) => app.page.locator(`${INFO} ${byName(name)}`).textContent();
+const shares = async (app) =>
+  (await app.page.locator(`${INFO} ${byName('PlanShares')} ${byName('Label')}`).allTextContents()).join('\n');
 
 async function openPanel(app, name) {
   await panelOf(app, name).locator(byName('Open')).tap();
@@ -40,25 +42,25 @@ test('two goals share one count by priority, and crafting covers the rest', asyn
   await have.fill('30');
   await have.press('Enter');
   await app.frames(2);
-  assert.equal(await infoText(app, 'PlanShares'), 'Hu Tao: 20 / 20\nYanfei: 10 / 20');
+  assert.equal(await shares(app), 'Hu Tao: 20 / 20 · done\nYanfei: 10 / 20 · 10 missing');
   assert.equal(await infoText(app, 'PlanSummary'), 'Your goals need 40 · you have 30 · 10 still missing');
   await app.tap('Back', { index: 0 });
   await app.waitShown('DefaultMenu');
 
   // 20 chunks count as 6 gemstones already (crafting counted), and one tap crafts them.
   await openPanel(app, GEMSTONE);
-  assert.equal(await infoText(app, 'PlanShares'), 'Hu Tao: 6 / 6\nYanfei: 0 / 6');
+  assert.equal(await shares(app), 'Hu Tao: 6 / 6 · done\nYanfei: 0 / 6 · 6 missing');
   assert.equal(await infoText(app, 'PlanSummary'), 'Your goals need 12 · you have 0 · 6 to craft · 6 still missing');
   assert.match(await infoText(app, 'CraftMaterial'), new RegExp(`^Craft 6 from 18 ${CHUNK} \\(`));
   await app.page.locator(`${INFO} ${byName('CraftMaterial')}`).tap();
   await app.frames(2);
   assert.equal(await infoText(app, 'PlanSummary'), 'Your goals need 12 · you have 6 · 6 still missing');
-  assert.equal(await infoText(app, 'PlanShares'), 'Hu Tao: 6 / 6\nYanfei: 0 / 6');
+  assert.equal(await shares(app), 'Hu Tao: 6 / 6 · done\nYanfei: 0 / 6 · 6 missing');
   assert.equal(await app.page.locator(`${INFO} ${byName('Have')} ${byName('Value')}`).textContent(), '6');
 
   await app.reload();
   await openPanel(app, JADE);
-  assert.equal(await infoText(app, 'PlanShares'), 'Hu Tao: 20 / 20\nYanfei: 10 / 20');
+  assert.equal(await shares(app), 'Hu Tao: 20 / 20 · done\nYanfei: 10 / 20 · 10 missing');
   const plan = JSON.parse((await app.storage()).planInventory.slice(2));
   assert.deepEqual(plan.have, { JuvenileJade: 30, AgnidusAgateGemstone: 6, AgnidusAgateChunk: 2 });
   app.assertNoErrors();

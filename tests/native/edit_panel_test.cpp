@@ -146,6 +146,7 @@ TEST_F(InfoViewTest, QuantitiesPortraitNameAndSlider) {
     copy->objectToAscend = portrait;
     copy->currentQuantity = 4;
     copy->maxQuantity = 9;
+    GameAsset::i->savedMaterialList.push_back(copy);  // a tracked copy
     PanelConstructor::i->CreateInfoPanel(copy);
     MenuManager::i->LoadPanelEditMenu();
     host.frames(2);  // the slider takes the value, then the maximum, each frame

@@ -282,11 +282,11 @@ TEST_F(GoalScreens, TheDetailCountsTheSharedInventory) {
     for (auto* r : rows)
         if (r->get<GoalMaterialRow>()->material == "CrownOfInsight") crown = r;
     ASSERT_NE(crown, nullptr);
-    auto got = [&] { return crown->findChild("Texts")->findChild("Got")->get<engine::Text>()->text(); };
+    auto got = [&] { return crown->findChild("Open")->findChild("Texts")->findChild("Got")->get<engine::Text>()->text(); };
     auto have = [&] { return crown->findChild("Have")->findChild("Value")->get<engine::Text>()->text(); };
     auto n = needs.materials.at("CrownOfInsight");
     EXPECT_EQ(got(), std::to_string(n - 1) + " / " + std::to_string(n));
-    EXPECT_EQ(crown->findChild("Texts")->findChild("Name")->get<engine::Text>()->text(), material("CrownOfInsight")->materialName);
+    EXPECT_EQ(crown->findChild("Open")->findChild("Texts")->findChild("Name")->get<engine::Text>()->text(), material("CrownOfInsight")->materialName);
 
     host.tap(*crown->findChild("Have")->findChild("Plus"));
     EXPECT_EQ(plan().have("CrownOfInsight"), n);

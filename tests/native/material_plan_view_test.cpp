@@ -5,12 +5,19 @@
 #include "app/app_run.h"
 #include "app/plan_keeper.h"
 #include "goals/goal_editor.h"
+#include "goals/material_view.h"
 #include "planning_test_helpers.h"
 
 using namespace planningtest;
 
 TEST_F(AppFixture, TheMaterialViewShowsTheGoalsNeedsAndCrafts) {
     const std::string info = "PanelEditMenu/PanelInfo(Clone)";
+    auto shares = [&] {
+        std::string lines;
+        for (auto* row : live(host.require(info + "/GoalsPlan/PlanContent/PlanShares").shared()))
+            lines += (lines.empty() ? "" : "\n") + row->get<GoalLink>()->label->text();
+        return lines;
+    };
     auto& data = host.app().planData();
     auto goal = [&](const char* who, int phase) {
         auto g = planner::defaultGoal(data, planner::GoalKind::Character, who);
@@ -26,7 +33,7 @@ TEST_F(AppFixture, TheMaterialViewShowsTheGoalsNeedsAndCrafts) {
     host.tap("VerticalLayout/panel(Clone)/Open");
     ASSERT_TRUE(host.shown(info + "/GoalsPlan/PlanContent"));
     EXPECT_EQ(host.text(info + "/GoalsPlan/PlanContent/PlanSummary"), "Your goals need 12 \u00B7 you have 0 \u00B7 12 still missing");
-    EXPECT_EQ(host.text(info + "/GoalsPlan/PlanContent/PlanShares"), "Hu Tao: 0 / 6\nYanfei: 0 / 6");
+    EXPECT_EQ(shares(), "Hu Tao: 0 / 6 \u00B7 6 missing\nYanfei: 0 / 6 \u00B7 6 missing");
     EXPECT_FALSE(host.shown(info + "/GoalsPlan/PlanContent/CraftMaterial")) << "nothing below to craft from";
 
     // 23 chunks: 7 gemstones can be crafted; the view and the board follow the one count.
@@ -39,7 +46,7 @@ TEST_F(AppFixture, TheMaterialViewShowsTheGoalsNeedsAndCrafts) {
     host.tap(info + "/GoalsPlan/PlanContent/CraftMaterial");
     EXPECT_EQ(host.app().plan().have("AgnidusAgateGemstone"), 7);
     EXPECT_EQ(host.app().plan().have("AgnidusAgateChunk"), 2);
-    EXPECT_EQ(host.text(info + "/GoalsPlan/PlanContent/PlanShares"), "Hu Tao: 6 / 6\nYanfei: 1 / 6");
+    EXPECT_EQ(shares(), "Hu Tao: 6 / 6 \u00B7 done\nYanfei: 1 / 6 \u00B7 5 missing");
     EXPECT_EQ(host.text(info + "/Have/Value"), "7");
     EXPECT_EQ(ga().savedMaterialList.at(0)->currentQuantity, 7);
     host.frame();

@@ -581,16 +581,16 @@ private:
     void expectGoalPanels() {
         auto& plan = PlanKeeper::i->plan();
         std::vector<std::string> want, got;
+        std::set<std::string> seen;
         for (auto& g : plan.goals())
             for (auto& key : goalMaterials(plan, g.id)) {
-                std::int64_t need = 0, have = 0;
-                for (auto& s : plan.materials().at(key).shares)
-                    if (s.goal == g.id) need = s.need, have = s.got;
-                want.push_back(std::to_string(g.id) + " " + key + " " + groupedNumber(have) + " / " + groupedNumber(need));
+                if (!seen.insert(key).second) continue;
+                auto& m = plan.materials().at(key);
+                want.push_back(key + " " + groupedNumber(m.have) + " / " + groupedNumber(m.need));
             }
         for (auto& c : ga().VerticalLayout->children())
             if (auto p = c->get<GoalBoardPanel>(); p && !c->pendingDestroy())
-                got.push_back(std::to_string(p->goal) + " " + p->material + " " + p->quantity->text());
+                got.push_back(p->material + " " + p->quantity->text());
         std::sort(want.begin(), want.end());
         std::sort(got.begin(), got.end());
         ASSERT_EQ(got, want) << context();
