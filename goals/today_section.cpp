@@ -7,14 +7,18 @@
 #include "app/plan_keeper.h"
 #include "catalogue/catalogue.h"
 #include "goals/goal_list.h"
+#include "goals/material_view.h"
 #include "planner/plan.h"
 
 void TodayMaterial::describe(engine::TypeBuilder<TodayMaterial>& t) {
     t.field("material", &TodayMaterial::material)
         .field("picture", &TodayMaterial::picture)
         .field("materialName", &TodayMaterial::materialName)
-        .field("missing", &TodayMaterial::missing);
+        .field("missing", &TodayMaterial::missing)
+        .op("Open", &TodayMaterial::Open);
 }
+
+void TodayMaterial::Open() { openMaterialView(material); }
 
 void TodayRow::describe(engine::TypeBuilder<TodayRow>& t) {
     t.field("place", &TodayRow::place)

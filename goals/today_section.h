@@ -13,7 +13,7 @@
 
 #include "engine/ui.h"
 
-// One material of a place's row.
+// One material of a place's row; a tap opens its material view.
 class TodayMaterial : public engine::Behaviour<TodayMaterial> {
 public:
     static constexpr const char* kTypeName = "TodayMaterial";
@@ -23,6 +23,8 @@ public:
     std::shared_ptr<engine::Image> picture;
     std::shared_ptr<engine::Text> materialName;
     std::shared_ptr<engine::Text> missing;
+
+    void Open();
 };
 
 // One place's row.

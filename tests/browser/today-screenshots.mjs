@@ -14,7 +14,7 @@ const goals = [
   { id: 2, kind: 'weapon', subject: 'AmosBow', level: 70, phase: 4, targetLevel: 80, targetPhase: 5, portrait: 'weapon/AmosBow', skipped: [] },
 ];
 const storage = storedBoard([tracked('TeachingsOfBallad'), tracked('TeachingsOfFreedom')], {
-  ...storedPlan(goals, { TeachingsOfDiligence: 4, PhilosophiesOfDiligence: 30, ShacklesOfTheDandelionGladiator: 2 }),
+  ...storedPlan(goals, { TeachingsOfDiligence: 4, PhilosophiesOfDiligence: 30 }),
 });
 
 for (const size of PHONES) {

@@ -131,7 +131,7 @@ const twoGoals = storedBoard([], {
   ]),
 });
 
-test('two goals: one row per place in order with its cost, folded to three until Show all', async (t) => {
+test('two goals: one row per place in order with its cost, folded to three until Show all; a material opens its view', async (t) => {
   const app = await openApp(t, { date: '2021-01-20T10:00:00', storage: twoGoals }); // a Wednesday
   const places = [
     ['Cecilia Garden', 'Domain \u00b7 20 resin per run'],
@@ -155,5 +155,14 @@ test('two goals: one row per place in order with its cost, folded to three until
   card = await todayCard(app);
   assert.equal(card.rows.length, 3);
   assert.equal(card.fold, 'Show all (4 places)');
+
+  // A material opens its material view; Back returns to the board with the card as it was.
+  const gem = material('VayudaTurquoiseGemstone').materialName;
+  await app.page.locator(byName('TodayMaterial(Clone)')).filter({ hasText: gem }).tap();
+  await app.waitShown('PanelEditMenu');
+  assert.equal(await app.page.locator(`${byName('PanelInfo(Clone)')} ${byName('MaterialName')}`).textContent(), gem);
+  await app.tap('Back', { index: 0 });
+  await app.waitShown('DefaultMenu');
+  assert.equal((await todayCard(app)).rows.length, 3);
   app.assertNoErrors();
 });

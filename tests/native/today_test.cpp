@@ -12,6 +12,7 @@
 #include "goals/goal_list.h"
 #include "goals/today_section.h"
 #include "hosts/native/native_host.h"
+#include "navigation/menu_manager.h"
 
 namespace {
 
@@ -298,6 +299,23 @@ TEST_F(TodayCard, FoldsToThreePlacesAndShowsAllOnRequestForTheRun) {
     host.tap("TodayCard/TodayFold");
     EXPECT_EQ(shownRows(), TodaySection::kFolded);
     EXPECT_EQ(host.text("TodayCard/TodayFold"), "Show all (" + std::to_string(rows().size()) + " places)");
+}
+
+TEST_F(TodayCard, AMaterialOpensItsMaterialViewAndBackReturnsToTheBoard) {
+    addAscensionGoal("KaedeharaKazuha");
+    auto current = [] { return MenuManager::i->CurrentMenu ? MenuManager::i->CurrentMenu->name() : ""; };
+    auto places = planner::todayPlaces(plan(), Wed);
+    ASSERT_FALSE(places.empty());
+    ASSERT_GE(places.front().materials.size(), 2u);
+    // The second material of the first row: a tap opens that one, not the row's first.
+    const auto key = places.front().materials[1].material;
+    auto chips = live(*rows().front()->get<TodayRow>()->materials);
+    ASSERT_EQ(chips.size(), places.front().materials.size());
+    host.tap(*chips[1]);
+    EXPECT_EQ(current(), "PanelEditMenu");
+    EXPECT_EQ(host.text("PanelEditMenu/PanelInfo(Clone)/Header/Body/MaterialName"), host.app().catalogue().material(key)->materialName);
+    host.tap("PanelEditMenu/Back");
+    EXPECT_EQ(current(), "DefaultMenu");
 }
 
 TEST_F(TodayCard, IdleFramesChangeNothingInTheCard) {
