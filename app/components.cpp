@@ -89,6 +89,7 @@ void registerAllComponents() {
     r.add<GoalList>();
     r.add<TrackingUndo>();
     r.add<TodayRow>();
+    r.add<TodayMaterial>();
     r.add<TodaySection>();
     r.add<GoalCard>();
     r.add<GoalMaterialRow>();

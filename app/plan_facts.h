@@ -1,5 +1,5 @@
-// What the planning model needs of the catalogue records: crafting, weekdays
-// and whether anything gives the material, by material key.
+// What the planning model needs of the catalogue records: crafting, weekdays,
+// whether anything gives the material and where, by material key.
 #pragma once
 
 #include "catalogue/catalogue.h"

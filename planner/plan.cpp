@@ -1,7 +1,10 @@
 #include "planner/plan.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <set>
+#include <tuple>
 
 namespace planner {
 
@@ -299,6 +302,140 @@ std::vector<TodayItem> today(const Plan& plan, int weekday) {
     std::stable_sort(ranked.begin(), ranked.end(), [](auto& a, auto& b) { return a.first < b.first; });
     std::vector<TodayItem> out;
     for (auto& [r, item] : ranked) out.push_back(item);
+    return out;
+}
+
+namespace {
+
+// Where a material is farmed: as its facts say, else as its kind tells.
+PlaceKind placeKindOf(const MaterialInfo& info, const MaterialFacts* f) {
+    if (f && f->place != PlaceKind::None) return f->place;
+    switch (info.kind) {
+        case MaterialKind::TalentBook:
+        case MaterialKind::WeaponMaterial: return PlaceKind::Domain;
+        case MaterialKind::Boss:
+        case MaterialKind::Gem: return PlaceKind::Boss;
+        case MaterialKind::WeeklyBoss: return PlaceKind::WeeklyBoss;
+        case MaterialKind::LocalSpecialty:
+        case MaterialKind::Elite:
+        case MaterialKind::Common: return PlaceKind::Gather;
+        default: return PlaceKind::None;
+    }
+}
+
+}  // namespace
+
+std::vector<TodayPlace> todayPlaces(const Plan& plan, int weekday) {
+    const auto& goals = plan.goals();
+    std::map<GoalId, std::size_t> priority;
+    for (std::size_t i = 0; i < goals.size(); ++i) priority[goals[i].id] = i;
+
+    struct Entry {
+        std::string key;
+        const MaterialInfo* info;
+        const MaterialFacts* facts;
+        PlaceKind kind;
+        std::int64_t missing;
+        std::vector<GoalId> goals;  // still missing some of it, by priority
+        std::size_t first;          // priority of the first of them
+    };
+    std::vector<Entry> entries;
+    for (auto& [key, m] : plan.materials()) {
+        if (m.missing <= 0) continue;
+        auto* info = plan.data().material(key);
+        if (!info) continue;
+        auto it = plan.facts().find(key);
+        const MaterialFacts* f = it == plan.facts().end() ? nullptr : &it->second;
+        if (f && !f->farmable) continue;
+        PlaceKind kind = placeKindOf(*info, f);
+        if (kind == PlaceKind::None) continue;
+        if (kind == PlaceKind::Domain && !(f && (f->weekdays >> weekday & 1))) continue;
+        Entry e{key, info, f, kind, m.missing, {}, goals.size()};
+        for (auto& s : m.shares)
+            if (s.got < s.need) e.goals.push_back(s.goal);
+        if (!e.goals.empty()) e.first = priority[e.goals.front()];
+        entries.push_back(std::move(e));
+    }
+
+    struct Place {
+        PlaceKind kind;
+        std::string name;
+        std::int32_t resin = 0;
+        std::set<std::string> monsters;
+        std::vector<std::pair<const Entry*, bool>> items;  // joined: given along with the place's own
+        std::size_t first = SIZE_MAX;
+    };
+    std::vector<Place> places;
+    auto placeFor = [&](PlaceKind kind, const std::string& name) -> std::size_t {
+        for (std::size_t i = 0; i < places.size(); ++i)
+            if (places[i].kind == kind && places[i].name == name) return i;
+        places.push_back({kind, name, 0, {}, {}, SIZE_MAX});
+        return places.size() - 1;
+    };
+    auto add = [&](std::size_t at, const Entry& e, bool joined) {
+        auto& p = places[at];
+        p.items.push_back({&e, joined});
+        p.first = std::min(p.first, e.first);
+        if (p.kind != PlaceKind::Gather && p.resin == 0 && e.facts) p.resin = e.facts->resin;
+    };
+    // Several bosses drop it: it can come along from a boss visited anyway.
+    auto shared = [](const Entry& e) { return e.kind == PlaceKind::Boss && e.facts && e.facts->droppedBy.size() > 1; };
+
+    for (auto& e : entries) {
+        if (shared(e)) continue;
+        std::string name = e.kind == PlaceKind::Gather ? "Gather" : e.facts && !e.facts->placeName.empty() ? e.facts->placeName : e.key;
+        auto at = placeFor(e.kind, name);
+        add(at, e, false);
+        if (e.facts && (e.kind == PlaceKind::Boss || e.kind == PlaceKind::WeeklyBoss))
+            places[at].monsters.insert(e.facts->droppedBy.begin(), e.facts->droppedBy.end());
+    }
+    const std::size_t visited = places.size();
+    // Bosses before weekly bosses, then as the rows are ordered.
+    auto before = [](const Place& a, const Place& b) {
+        return std::tie(a.kind, a.first, a.name) < std::tie(b.kind, b.first, b.name);
+    };
+    for (auto& e : entries) {
+        if (!shared(e)) continue;
+        std::optional<std::size_t> host;
+        for (std::size_t i = 0; i < visited; ++i) {
+            auto& p = places[i];
+            if (p.monsters.empty()) continue;
+            bool drops = std::all_of(p.monsters.begin(), p.monsters.end(), [&](const std::string& m) {
+                return std::find(e.facts->droppedBy.begin(), e.facts->droppedBy.end(), m) != e.facts->droppedBy.end();
+            });
+            if (drops && (!host || before(p, places[*host]))) host = i;
+        }
+        if (host) add(*host, e, true);
+        else add(placeFor(e.kind, e.facts->placeName.empty() ? e.key : e.facts->placeName), e, false);
+    }
+
+    std::sort(places.begin(), places.end(), before);
+    std::vector<TodayPlace> out;
+    for (auto& p : places) {
+        // By the first goal that misses any tier of the family here, then kind,
+        // family and tier.
+        auto familyOf = [](const Entry& e) { return e.info->family.empty() ? e.key : e.info->family; };
+        std::map<std::string, std::size_t> familyFirst;
+        for (auto& [e, joined] : p.items) {
+            auto [it, fresh] = familyFirst.emplace(familyOf(*e), e->first);
+            if (!fresh) it->second = std::min(it->second, e->first);
+        }
+        auto items = p.items;
+        std::sort(items.begin(), items.end(), [&](auto& a, auto& b) {
+            auto fa = familyOf(*a.first), fb = familyOf(*b.first);
+            return std::tuple(a.second, familyFirst[fa], a.first->info->kind, fa, a.first->info->tier) <
+                   std::tuple(b.second, familyFirst[fb], b.first->info->kind, fb, b.first->info->tier);
+        });
+        TodayPlace place{p.kind, p.name, p.resin, {}, {}};
+        std::set<GoalId> seen;
+        for (auto& [e, joined] : items) {
+            place.materials.push_back({e->key, e->missing});
+            seen.insert(e->goals.begin(), e->goals.end());
+        }
+        for (auto& g : goals)
+            if (seen.count(g.id)) place.goals.push_back(g.id);
+        out.push_back(std::move(place));
+    }
     return out;
 }
 

@@ -16,14 +16,22 @@
 
 namespace planner {
 
+// Where a material is farmed, as the board's panels group it.
+enum class PlaceKind : std::uint8_t { None, Domain, Boss, WeeklyBoss, Gather };
+
 // What the catalogue says of a material that the plan needs beyond the tables:
-// what it is crafted from (3 -> 1 and the mora of one craft) and its weekdays.
+// what it is crafted from (3 -> 1 and the mora of one craft), its weekdays and
+// where it is farmed.
 struct MaterialFacts {
     std::string craftedFrom;       // empty when it cannot be crafted
     std::int32_t craftCount = 0;   // of craftedFrom per craft
     std::int64_t craftMora = 0;    // per craft
     std::uint8_t weekdays = 0;     // bit 0 Monday ... bit 6 Sunday
     bool farmable = true;          // false for rewards no domain, boss or enemy gives
+    PlaceKind place = PlaceKind::None;    // None: told by the material's kind
+    std::string placeName;                // "Forsaken Rift", "Maguu Kenki", "Anemo Hypostasis +8 more"
+    std::int32_t resin = 0;               // per run at that place
+    std::vector<std::string> droppedBy;   // monster keys
 };
 using Facts = std::map<std::string, MaterialFacts>;
 
@@ -126,5 +134,18 @@ struct TodayItem {
     std::int64_t missing = 0;
 };
 std::vector<TodayItem> today(const Plan& plan, int weekday);
+
+// The same, one entry per place to go: the day's domains, bosses, weekly
+// bosses, then "Gather" (local specialties, any day, and enemy drops). A
+// material several bosses drop goes with a boss the goals visit anyway when
+// every monster of that place drops it, else to a place of its own.
+struct TodayPlace {
+    PlaceKind kind = PlaceKind::None;
+    std::string name;                  // "Gather" for local specialties and enemy drops
+    std::int32_t resin = 0;            // per run; 0 for Gather
+    std::vector<TodayItem> materials;  // the place's own first; lowest tier first within a family
+    std::vector<GoalId> goals;         // those still missing something here, by priority
+};
+std::vector<TodayPlace> todayPlaces(const Plan& plan, int weekday);
 
 }  // namespace planner

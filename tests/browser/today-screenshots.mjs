@@ -1,7 +1,9 @@
-// Writes the board with its Today card, and the goals' panels in the domain
-// section, at two phone sizes into docs/screens/.
+// Writes the board with its Today card (two goals, four places, folded to
+// three), and the goals' panels in the domain section, at two phone sizes
+// into docs/screens/. FP_SHOTS=<folder> also writes the unfolded card there.
 // Run after building the web host:
 //   node tests/browser/today-screenshots.mjs
+import path from 'node:path';
 import { docsScreen, openApp, PHONES } from './helper.mjs';
 import { storedBoard, storedPlan, tracked } from './board-fixtures.mjs';
 
@@ -16,10 +18,17 @@ const storage = storedBoard([tracked('TeachingsOfBallad'), tracked('TeachingsOfF
 });
 
 for (const size of PHONES) {
-  const app = await openApp(null, { viewport: size, storage, date: '2021-01-19T10:00:00', seed: 4 }); // a Tuesday
+  const app = await openApp(null, { viewport: size, storage, date: '2021-01-20T10:00:00', seed: 4 }); // a Wednesday
   await app.frames(5);
   await app.page.waitForTimeout(300);
   await app.screenshot(docsScreen(`today-${size.width}.png`));
+  if (process.env.FP_SHOTS) {
+    await app.tap('TodayFold');
+    await app.page.evaluate(() => document.querySelector('[data-name="TodayCard"]').scrollIntoView({ block: 'start' }));
+    await app.page.waitForTimeout(300);
+    await app.screenshot(path.join(process.env.FP_SHOTS, `today-all-${size.width}.png`));
+    await app.tap('TodayFold');
+  }
   await app.page.evaluate(() => document.querySelector('[data-name="TempleMaterial"]').scrollIntoView({ block: 'start' }));
   await app.page.waitForTimeout(300);
   await app.screenshot(docsScreen(`goal-board-${size.width}.png`));

@@ -367,6 +367,138 @@ TEST(PlannerToday, ListsWhatCanBeFarmedTodayForTheGoals) {
     EXPECT_EQ(sorted(names(1)), sorted({tier("gem:Pyro", 1), tier("gem:Pyro", 2)})) << "finished items are left out";
 }
 
+namespace {
+
+using planner::PlaceKind;
+
+struct PlaceRow {
+    PlaceKind kind;
+    std::string name;
+    std::int32_t resin;
+    std::vector<std::string> materials;  // in order
+    std::vector<int> goals;              // positions in the plan's priority order
+};
+
+struct PlacesCase {
+    const char* what;
+    std::vector<Goal> goals;
+    int weekday;  // 0 Monday
+    Counts have;
+    std::vector<PlaceRow> places;
+};
+
+planner::Plan planOf(const std::vector<Goal>& goals, const Counts& have) {
+    auto plan = emptyPlan();
+    for (auto& g : goals) EXPECT_TRUE(plan.addGoal(g).ok()) << g.subject;
+    for (auto& [k, v] : have) EXPECT_TRUE(plan.setHave(k, v).ok()) << k;
+    return plan;
+}
+
+}  // namespace
+
+TEST(PlannerToday, PlacesGroupWhatTheGoalsMissByWhereItIsFarmed) {
+    const std::string ballad = "TeachingsOfBallad";
+    auto anemo = [](int t) { return tier("gem:Anemo", t); };
+    auto slime = [](int t) { return tier("common:Slime", t); };
+    auto chaos = [](int t) { return tier("elite:ChaosDevice", t); };
+    auto dandelion = [](int t) { return tier("weaponMaterial:DandelionGladiator", t); };
+    auto insignia = [](int t) { return tier("common:TreasureHoarderInsignia", t); };
+    auto mask = [](int t) { return tier("common:HilichurlMask", t); };
+    const Goal kazuha = only(character("KaedeharaKazuha"), 1, 2, 40, 40);
+    const Goal xiao = only(character("Xiao"), 1, 2, 40, 40);
+    const Goal jean = only(character("Jean"), 5, 6, 80, 80, {6, 1, 1}, {7, 1, 1});
+    const Goal amos = only(weapon("AmosBow"), 0, 3, 20, 50);
+    const Goal amosFirst = only(weapon("AmosBow"), 0, 1, 20, 20);
+    const Goal fischl = only(character("Fischl"), 2, 2, 40, 40, {1, 1, 1}, {2, 1, 1});
+    const PlaceRow gatherKazuhaAmos{PlaceKind::Gather, "Gather", 0,
+                                    {"SeaGanoderma", insignia(1), slime(1), slime(2), chaos(1), chaos(2)}, {0, 1}};
+    const PlacesCase cases[] = {
+        {"the day's domain first, the gems with the boss the goal visits, tiers low to high",
+         {kazuha, amos}, 2, {},
+         {{PlaceKind::Domain, "Cecilia Garden", 20, {dandelion(1), dandelion(2)}, {1}},
+          {PlaceKind::Boss, "Maguu Kenki", 40, {"MarionetteCore", anemo(2)}, {0}},
+          gatherKazuhaAmos}},
+        {"a closed domain is absent; local specialties are gathered any day",
+         {kazuha, amos}, 0, {},
+         {{PlaceKind::Boss, "Maguu Kenki", 40, {"MarionetteCore", anemo(2)}, {0}}, gatherKazuhaAmos}},
+        {"a boss that does not drop the gems: they get a row named for the bosses",
+         {xiao, amosFirst}, 3, {},
+         {{PlaceKind::Boss, "Anemo Hypostasis +8 more", 40, {anemo(2)}, {0}},
+          {PlaceKind::Boss, "Primo Geovishap", 40, {"JuvenileJade"}, {0}},
+          {PlaceKind::Gather, "Gather", 0, {"Qingxin", slime(1), chaos(1)}, {0, 1}}}},
+        {"another goal's boss brings the gems; done materials are absent",
+         {xiao, kazuha}, 3, {{"Qingxin", 10}, {"SeaGanoderma", 10}, {slime(1), 15}, {insignia(1), 15}},
+         {{PlaceKind::Boss, "Maguu Kenki", 40, {"MarionetteCore", anemo(2)}, {0, 1}},
+          {PlaceKind::Boss, "Primo Geovishap", 40, {"JuvenileJade"}, {0}}}},
+        {"with its boss material done, a weekly boss that drops the gems brings them",
+         {jean, amosFirst}, 0, {{"HurricaneSeed", 20}},
+         {{PlaceKind::WeeklyBoss, "Dvalin", 60, {"DvalinsPlume", anemo(4)}, {0}},
+          {PlaceKind::Gather, "Gather", 0, {"DandelionSeed", mask(3), slime(1), chaos(1)}, {0, 1}}}},
+        {"a boss is visited before a weekly boss for the gems",
+         {jean, amosFirst}, 0, {},
+         {{PlaceKind::Boss, "Anemo Hypostasis", 40, {"HurricaneSeed", anemo(4)}, {0}},
+          {PlaceKind::WeeklyBoss, "Dvalin", 60, {"DvalinsPlume"}, {0}},
+          {PlaceKind::Gather, "Gather", 0, {"DandelionSeed", mask(3), slime(1), chaos(1)}, {0, 1}}}},
+        {"domains of a day by the highest-priority goal, not by name",
+         {fischl, amosFirst}, 2, {},
+         {{PlaceKind::Domain, "Forsaken Rift", 20, {ballad}, {0}},
+          {PlaceKind::Domain, "Cecilia Garden", 20, {dandelion(1)}, {1}},
+          {PlaceKind::Gather, "Gather", 0, {tier(data().character("Fischl")->common, 1), slime(1), chaos(1)}, {0, 1}}}},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto plan = planOf(c.goals, c.have);
+        auto places = planner::todayPlaces(plan, c.weekday);
+        std::vector<std::string> names, expectedNames;
+        for (auto& p : places) names.push_back(p.name);
+        for (auto& p : c.places) expectedNames.push_back(p.name);
+        ASSERT_EQ(names, expectedNames);
+        for (std::size_t k = 0; k < places.size(); ++k) {
+            SCOPED_TRACE(places[k].name);
+            auto& want = c.places[k];
+            EXPECT_EQ(places[k].kind, want.kind);
+            EXPECT_EQ(places[k].resin, want.resin);
+            std::vector<std::string> keys;
+            for (auto& m : places[k].materials) {
+                keys.push_back(m.material);
+                EXPECT_EQ(m.missing, plan.materials().at(m.material).missing) << m.material;
+                EXPECT_GT(m.missing, 0) << m.material;
+            }
+            EXPECT_EQ(keys, want.materials);
+            std::vector<GoalId> goals;
+            for (int i : want.goals) goals.push_back(plan.goals().at(i).id);
+            EXPECT_EQ(places[k].goals, goals);
+        }
+    }
+}
+
+TEST(PlannerToday, PlacesFollowTheWeekdayAndThePriority) {
+    auto plan = planOf({only(character("Fischl"), 1, 2, 40, 40, {1, 1, 1}, {2, 1, 1}), only(weapon("AmosBow"), 0, 1, 20, 20)}, {});
+    const auto& local = data().character("Fischl")->localSpecialty;
+    const std::uint8_t ballad = shipped().facts.at("TeachingsOfBallad").weekdays;
+    for (int day = 0; day < 7; ++day) {
+        SCOPED_TRACE(day);
+        auto places = planner::todayPlaces(plan, day);
+        ASSERT_FALSE(places.empty());
+        auto& gather = places.back();
+        EXPECT_EQ(gather.name, "Gather");
+        EXPECT_TRUE(std::any_of(gather.materials.begin(), gather.materials.end(), [&](auto& m) { return m.material == local; }));
+        bool rift = std::any_of(places.begin(), places.end(), [](auto& p) { return p.name == "Forsaken Rift"; });
+        EXPECT_EQ(rift, bool(ballad >> day & 1));
+        // Kinds come in order: domains, bosses, weekly bosses, Gather.
+        EXPECT_TRUE(std::is_sorted(places.begin(), places.end(), [](auto& a, auto& b) { return a.kind < b.kind; }));
+    }
+    // The goals' portraits follow a new priority, and so do the rows of one kind.
+    auto before = planner::todayPlaces(plan, 2);
+    ASSERT_EQ(before.at(0).name, "Forsaken Rift");
+    ASSERT_EQ(before.at(1).name, "Cecilia Garden");
+    ASSERT_TRUE(plan.moveGoal(plan.goals().at(1).id, 0).ok());
+    auto after = planner::todayPlaces(plan, 2);
+    EXPECT_EQ(after.at(0).name, "Cecilia Garden");
+    EXPECT_EQ(after.at(1).name, "Forsaken Rift");
+    EXPECT_EQ(after.back().goals, (std::vector<GoalId>{plan.goals()[0].id, plan.goals()[1].id}));
+}
+
 // The inventory is written without the JSON library; its text is the library's.
 TEST(PlannerStore, TheInventoryIsWrittenAsTheJsonLibraryWritesIt) {
     using Have = std::map<std::string, std::int64_t>;

@@ -1,6 +1,6 @@
 // The game day (it turns at 04:00, in local time or at the offset the player
 // picks) and the board's Today card, which lists what the goals still miss
-// that can be farmed on it.
+// that can be farmed on it, one row per place.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -9,8 +9,10 @@
 #include "app/plan_keeper.h"
 #include "catalogue/catalogue.h"
 #include "engine/ui.h"
+#include "goals/goal_list.h"
 #include "goals/today_section.h"
 #include "hosts/native/native_host.h"
+#include "navigation/menu_manager.h"
 
 namespace {
 
@@ -123,6 +125,12 @@ struct TodayCard : ::testing::Test {
         host.launch();
     }
     const planner::Plan& plan() { return PlanKeeper::i->plan(); }
+    planner::GoalId add(planner::Goal g) {
+        auto r = PlanKeeper::i->addGoal(g);
+        EXPECT_TRUE(r.ok()) << r.refused.value_or("");
+        host.frame();
+        return plan().goals().back().id;
+    }
     // Talent 1 -> 2 of the first ability: one talent book and one common drop.
     planner::GoalId addTalentGoal(const std::string& character) {
         planner::Goal g;
@@ -132,26 +140,39 @@ struct TodayCard : ::testing::Test {
         g.talents = {1, 1, 1};
         g.targetTalents = {2, 1, 1};
         g.portrait = "character/" + character;
-        auto r = PlanKeeper::i->addGoal(g);
-        EXPECT_TRUE(r.ok()) << r.refused.value_or("");
-        host.frame();
-        return plan().goals().back().id;
+        return add(g);
     }
-    std::vector<engine::ScreenObject*> rows() {
+    // Ascension 4 -> 5: gems, the boss drop, a local specialty and a common drop.
+    planner::GoalId addAscensionGoal(const std::string& character) {
+        planner::Goal g = planner::defaultGoal(plan().data(), planner::GoalKind::Character, character);
+        g.level = 70;
+        g.targetLevel = 80;
+        g.phase = 4;
+        g.targetPhase = 5;
+        g.talents = g.targetTalents = {1, 1, 1};
+        return add(g);
+    }
+    std::vector<engine::ScreenObject*> live(engine::ScreenObject& parent) {
         std::vector<engine::ScreenObject*> out;
-        for (auto& c : host.require("TodayCard/TodayList").children())
+        for (auto& c : parent.children())
             if (!c->pendingDestroy()) out.push_back(c.get());
         return out;
     }
-    std::vector<std::string> rowMaterials() {
+    std::vector<engine::ScreenObject*> rows() { return live(host.require("TodayCard/TodayList")); }
+    std::vector<std::string> rowPlaces() {
         std::vector<std::string> out;
-        for (auto* r : rows()) out.push_back(r->get<TodayRow>()->material);
+        for (auto* r : rows()) out.push_back(r->get<TodayRow>()->place);
         return out;
     }
     std::vector<std::string> expected(int weekday) {
         std::vector<std::string> out;
-        for (auto& item : planner::today(plan(), weekday)) out.push_back(item.material);
+        for (auto& p : planner::todayPlaces(plan(), weekday)) out.push_back(p.name);
         return out;
+    }
+    std::size_t shownRows() {
+        std::size_t n = 0;
+        for (auto* r : rows()) n += r->activeInHierarchy();
+        return n;
     }
 };
 
@@ -167,68 +188,134 @@ TEST_F(TodayCard, HiddenWhileThePlanHasNoGoals) {
     EXPECT_FALSE(host.shown("TodayCard"));
 }
 
-TEST_F(TodayCard, ListsTheDaysMaterialsInTodaysOrderWithWhatIsMissing) {
+TEST_F(TodayCard, OneRowPerPlaceWithItsCostMaterialsAndGoals) {
     addTalentGoal("Fischl");  // Teachings of Ballad: Wednesday, Saturday, Sunday
     addTalentGoal("Amber");   // Teachings of Freedom: Monday, Thursday, Sunday
     EXPECT_EQ(host.text("TodayCard/Title"), "Today \u00B7 Wednesday");
-    auto materials = rowMaterials();
-    ASSERT_FALSE(materials.empty());
-    EXPECT_EQ(materials, expected(Wed));
-    std::set<std::string> shown(materials.begin(), materials.end());
-    EXPECT_TRUE(shown.count("TeachingsOfBallad"));
-    EXPECT_FALSE(shown.count("TeachingsOfFreedom")) << "another day's domain material";
-    EXPECT_EQ(materials.front(), "TeachingsOfBallad") << "the day's domains come first";
+    auto places = planner::todayPlaces(plan(), Wed);
+    ASSERT_EQ(rowPlaces(), expected(Wed));
+    ASSERT_GE(places.size(), 2u);
+    EXPECT_EQ(places.front().name, "Forsaken Rift") << "the day's domain first";
+    EXPECT_EQ(places.back().name, "Gather");
 
-    auto items = planner::today(plan(), Wed);
     auto& catalogue = host.app().catalogue();
     auto list = rows();
     for (std::size_t k = 0; k < list.size(); ++k) {
+        SCOPED_TRACE(places[k].name);
         auto& row = *list[k]->get<TodayRow>();
-        auto m = catalogue.material(items[k].material);
-        ASSERT_TRUE(m) << items[k].material;
-        EXPECT_EQ(row.materialName->text(), m->materialName);
-        EXPECT_EQ(row.picture->picture(), m->materialImage);
-        EXPECT_EQ(row.missing->text(), std::to_string(items[k].missing) + " missing");
-        EXPECT_GT(items[k].missing, 0);
+        EXPECT_EQ(row.placeName->text(), places[k].name);
+        EXPECT_EQ(row.cost->text(), k == 0 ? "Domain \u00B7 20 resin per run" : "Any day \u00B7 no resin");
+        auto chips = live(*row.materials);
+        ASSERT_EQ(chips.size(), places[k].materials.size());
+        for (std::size_t i = 0; i < chips.size(); ++i) {
+            auto& chip = *chips[i]->get<TodayMaterial>();
+            auto& item = places[k].materials[i];
+            auto m = catalogue.material(item.material);
+            ASSERT_TRUE(m) << item.material;
+            EXPECT_EQ(chip.material, item.material);
+            EXPECT_EQ(chip.materialName->text(), m->materialName);
+            EXPECT_EQ(chip.picture->picture(), m->materialImage);
+            EXPECT_EQ(chip.missing->text(), std::to_string(item.missing) + " missing");
+        }
+        auto faces = live(*row.portraits);
+        ASSERT_EQ(faces.size(), places[k].goals.size());
+        for (std::size_t i = 0; i < faces.size(); ++i)
+            EXPECT_EQ(faces[i]->get<engine::Image>()->picture(), goalSubjectPicture(*plan().goal(places[k].goals[i])));
     }
+    EXPECT_EQ(live(*rows().front()->get<TodayRow>()->portraits).size(), 1u) << "only Fischl's book opens today";
     EXPECT_FALSE(host.shown("TodayCard/NothingLeft"));
+    EXPECT_FALSE(host.shown("TodayCard/TodayFold")) << "no fold for two places";
 
     // Thursday's game day begins at 04:00: the card follows in the next frame.
     host.clock.setDate(2021, 1, 21, 3, 59, 59);
     host.frame();
-    EXPECT_EQ(rowMaterials(), expected(Wed));
+    EXPECT_EQ(rowPlaces(), expected(Wed));
     host.clock.setDate(2021, 1, 21, 4, 0, 0);
     host.frame();
     EXPECT_EQ(host.text("TodayCard/Title"), "Today \u00B7 Thursday");
-    EXPECT_EQ(rowMaterials(), expected(Thu));
-    auto thursday = rowMaterials();
-    shown = {thursday.begin(), thursday.end()};
-    EXPECT_TRUE(shown.count("TeachingsOfFreedom"));
-    EXPECT_FALSE(shown.count("TeachingsOfBallad"));
+    EXPECT_EQ(rowPlaces(), expected(Thu));
+    EXPECT_EQ(rows().front()->get<TodayRow>()->placeName->text(), "Forsaken Rift")
+        << "the same domain gives Amber's book on Thursdays";
+    auto first = live(*rows().front()->get<TodayRow>()->materials);
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first.front()->get<TodayMaterial>()->material, "TeachingsOfFreedom");
 }
 
-TEST_F(TodayCard, RowsLeaveAsCountsAreRaisedUntilNothingIsLeft) {
+TEST_F(TodayCard, MaterialsLeaveAsCountsAreRaisedUntilNothingIsLeft) {
     addTalentGoal("Fischl");
-    auto items = planner::today(plan(), Wed);
-    ASSERT_GE(items.size(), 2u);
+    auto places = planner::todayPlaces(plan(), Wed);
+    std::vector<std::string> keys;
+    for (auto& p : places)
+        for (auto& m : p.materials) keys.push_back(m.material);
+    ASSERT_GE(keys.size(), 2u);
     auto materials = plan().materials();
-    for (std::size_t k = 0; k < items.size(); ++k) {
-        auto& key = items[k].material;
+    auto chipOf = [&](const std::string& key) -> TodayMaterial* {
+        for (auto* r : rows())
+            for (auto* c : live(*r->get<TodayRow>()->materials))
+                if (c->get<TodayMaterial>()->material == key) return c->get<TodayMaterial>().get();
+        return nullptr;
+    };
+    for (auto& key : keys) {
         auto need = materials.at(key).need;
         PlanKeeper::i->setHave(key, need - 1);
         host.frame();
-        EXPECT_EQ(rows().size(), items.size() - k) << key << " is one short";
-        ASSERT_FALSE(rows().empty());
-        EXPECT_EQ(rows().front()->get<TodayRow>()->material, key);
-        EXPECT_EQ(rows().front()->get<TodayRow>()->missing->text(), "1 missing");
+        auto* chip = chipOf(key);
+        ASSERT_TRUE(chip) << key << " is one short";
+        EXPECT_EQ(chip->missing->text(), "1 missing");
         PlanKeeper::i->setHave(key, need);
         host.frame();
-        EXPECT_EQ(rows().size(), items.size() - k - 1) << key << " is covered";
+        EXPECT_FALSE(chipOf(key)) << key << " is covered";
     }
     EXPECT_TRUE(host.shown("TodayCard"));
     EXPECT_FALSE(host.shown("TodayCard/TodayList"));
+    EXPECT_FALSE(host.shown("TodayCard/TodayFold"));
     EXPECT_TRUE(host.shown("TodayCard/NothingLeft"));
     EXPECT_EQ(host.text("TodayCard/NothingLeft"), "Nothing left to farm today for your goals");
+}
+
+TEST_F(TodayCard, FoldsToThreePlacesAndShowsAllOnRequestForTheRun) {
+    addAscensionGoal("KaedeharaKazuha");  // Maguu Kenki with the gems, Gather
+    addAscensionGoal("HuTao");            // Pyro gems and Hu Tao's boss, Gather
+    addTalentGoal("Fischl");              // Forsaken Rift
+    addTalentGoal("Noelle");              // Taishan Mansion on Wednesdays
+    auto all = expected(Wed);
+    ASSERT_GT(all.size(), TodaySection::kFolded);
+    ASSERT_EQ(rowPlaces(), all);
+    EXPECT_EQ(shownRows(), TodaySection::kFolded);
+    for (std::size_t k = 0; k < rows().size(); ++k) EXPECT_EQ(rows()[k]->activeInHierarchy(), k < TodaySection::kFolded);
+    ASSERT_TRUE(host.shown("TodayCard/TodayFold"));
+    EXPECT_EQ(host.text("TodayCard/TodayFold"), "Show all (" + std::to_string(all.size()) + " places)");
+
+    host.tap("TodayCard/TodayFold");
+    EXPECT_EQ(shownRows(), all.size());
+    EXPECT_EQ(host.text("TodayCard/TodayFold"), "Show fewer");
+
+    // A change that builds the rows again keeps them all shown.
+    PlanKeeper::i->setHave(plan().materials().begin()->first, 1);
+    addTalentGoal("Amber");
+    EXPECT_EQ(shownRows(), rows().size());
+    EXPECT_EQ(host.text("TodayCard/TodayFold"), "Show fewer");
+
+    host.tap("TodayCard/TodayFold");
+    EXPECT_EQ(shownRows(), TodaySection::kFolded);
+    EXPECT_EQ(host.text("TodayCard/TodayFold"), "Show all (" + std::to_string(rows().size()) + " places)");
+}
+
+TEST_F(TodayCard, AMaterialOpensItsMaterialViewAndBackReturnsToTheBoard) {
+    addAscensionGoal("KaedeharaKazuha");
+    auto current = [] { return MenuManager::i->CurrentMenu ? MenuManager::i->CurrentMenu->name() : ""; };
+    auto places = planner::todayPlaces(plan(), Wed);
+    ASSERT_FALSE(places.empty());
+    ASSERT_GE(places.front().materials.size(), 2u);
+    // The second material of the first row: a tap opens that one, not the row's first.
+    const auto key = places.front().materials[1].material;
+    auto chips = live(*rows().front()->get<TodayRow>()->materials);
+    ASSERT_EQ(chips.size(), places.front().materials.size());
+    host.tap(*chips[1]);
+    EXPECT_EQ(current(), "PanelEditMenu");
+    EXPECT_EQ(host.text("PanelEditMenu/PanelInfo(Clone)/Header/Body/MaterialName"), host.app().catalogue().material(key)->materialName);
+    host.tap("PanelEditMenu/Back");
+    EXPECT_EQ(current(), "DefaultMenu");
 }
 
 TEST_F(TodayCard, IdleFramesChangeNothingInTheCard) {
