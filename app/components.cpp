@@ -25,6 +25,7 @@
 #include "goals/goal_list.h"
 #include "goals/today_section.h"
 #include "goals/material_plan_view.h"
+#include "inventory/inventory_screen.h"
 #include "navigation/menu_manager.h"
 #include "navigation/view_behaviours.h"
 #include "notices/notices.h"
@@ -94,6 +95,9 @@ void registerAllComponents() {
     r.add<MaterialPlanView>();
     r.add<GoalBoard>();
     r.add<GoalBoardPanel>();
+    // Inventory
+    r.add<InventoryScreen>();
+    r.add<InventoryRow>();
     // Sound
     r.add<Sound>();
     r.add<SoundSwitch>();

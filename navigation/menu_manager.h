@@ -29,6 +29,7 @@ public:
     ObjRef GoalEditMenu;
     ObjRef GoalsMenu;
     ObjRef GoalEditReturn;  // the menu the goal editor was opened from
+    ObjRef InventoryMenu;
 
     // A delayed switch shows its menu on the next frame: the list it opens has
     // built its first screenful in the tap's frame, so the screen appears whole.
@@ -55,6 +56,9 @@ public:
     void LoadGoalsMenu();
     // The goals screen opened from a goal's panel: back returns to the board.
     void LoadGoalsMenuFromBoard();
+    // The inventory screen from the hub or from the board's header: back returns there.
+    void LoadInventoryMenu();
+    void LoadInventoryMenuFromBoard();
     void CloseTutoMenu();
     void CloseDisclaimerMenu();
     void BackFromMenu();
@@ -66,6 +70,7 @@ public:
 
 private:
     bool goalsFromBoard_ = false;
+    bool inventoryFromBoard_ = false;
     void hideMenusBut(const ObjRef& kept);
     void immediateSwitch(const ObjRef& menu);
     void delayedSwitch(const ObjRef& menu);
