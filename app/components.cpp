@@ -26,6 +26,7 @@
 #include "goals/material_view.h"
 #include "goals/today_section.h"
 #include "goals/material_plan_view.h"
+#include "inventory/inventory_screen.h"
 #include "navigation/menu_manager.h"
 #include "navigation/view_behaviours.h"
 #include "notices/notices.h"
@@ -97,6 +98,9 @@ void registerAllComponents() {
     r.add<GoalBoard>();
     r.add<GoalBoardPanel>();
     r.add<GoalLink>();
+    // Inventory
+    r.add<InventoryScreen>();
+    r.add<InventoryRow>();
     // Sound
     r.add<Sound>();
     r.add<SoundSwitch>();

@@ -55,13 +55,7 @@ bool CatalogueFilter::passes(const engine::ScreenObject& card, const search::Que
     switch (objectType) {
         case ObjectType::Material: {
             auto p = card.get<MaterialPanel>();
-            if (!p || !p->material) return true;
-            if (int k = choice(kind)) {
-                auto* info = AppRun::current().planData().material(p->material->objectName);
-                if (!info || static_cast<int>(info->kind) != k - 1) return false;
-            }
-            if (wantStars && p->material->stars != wantStars) return false;
-            return text.matches(p->material->materialName);
+            return !p || !p->material || passesMaterial(*p->material, text);
         }
         case ObjectType::Weapon: {
             auto p = card.get<WeaponPanel>();
@@ -82,6 +76,15 @@ bool CatalogueFilter::passes(const engine::ScreenObject& card, const search::Que
         }
     }
     return true;
+}
+
+bool CatalogueFilter::passesMaterial(const GameMaterial& m, const search::Query& text) const {
+    if (int k = choice(kind)) {
+        auto* info = AppRun::current().planData().material(m.objectName);
+        if (!info || static_cast<int>(info->kind) != k - 1) return false;
+    }
+    if (int wantStars = starsOf(stars); wantStars && m.stars != wantStars) return false;
+    return text.matches(m.materialName);
 }
 
 void CatalogueFilter::Apply() {

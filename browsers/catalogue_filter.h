@@ -10,6 +10,8 @@
 #include "browsers/name_search.h"
 #include "engine/ui.h"
 
+struct GameMaterial;
+
 class CatalogueFilter : public engine::Behaviour<CatalogueFilter> {
 public:
     static constexpr const char* kTypeName = "CatalogueFilter";
@@ -37,6 +39,8 @@ public:
 
     // Whether a card's record passes the query (folded once per pass) and the filters.
     bool passes(const engine::ScreenObject& card, const search::Query& text) const;
+    // The material rule on its own, for lists of other rows (the inventory's).
+    bool passesMaterial(const GameMaterial& m, const search::Query& text) const;
 
 private:
     // What the cards were when last filtered: a rebuilt list has other objects.

@@ -115,7 +115,10 @@ void Text::setColor(Color c) {
 }
 
 void Button::describe(TypeBuilder<Button>& t) {
-    t.field("interactable", &Button::interactable_).field("onClick", &Button::onClick).op("Press", &Button::press);
+    t.field("interactable", &Button::interactable_)
+        .field("onClick", &Button::onClick)
+        .field("repeatWhileHeld", &Button::repeatWhileHeld)
+        .op("Press", &Button::press);
 }
 void Button::setInteractable(bool v) {
     if (v == interactable_) return;
@@ -174,6 +177,7 @@ void Slider::setMaxValue(float v) {
 void InputField::describe(TypeBuilder<InputField>& t) {
     t.field("text", &InputField::text_)
         .field("numeric", &InputField::numeric)
+        .field("nextOnEnter", &InputField::nextOnEnter)
         .field("placeholder", &InputField::placeholder)
         .field("characterLimit", &InputField::characterLimit)
         .field("onValueChanged", &InputField::onValueChanged)

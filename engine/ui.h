@@ -107,6 +107,9 @@ public:
     // A click: runs the bindings when the button is active and interactable.
     void press();
     Event onClick;
+    // The host repeats the click while the button is held down (a stepper's
+    // − and +): one click for a short press, none extra on release.
+    bool repeatWhileHeld = false;
 
     std::uint32_t pointerKinds() const override { return PointerClick; }
     void onPointer(PointerKind kind, const PointerEvent&) override {
@@ -173,6 +176,9 @@ public:
     // limit ("Type at most 12 characters."). Nothing when within it.
     std::optional<std::string> overLimit() const;
     bool numeric = false;         // the host offers a number keypad
+    // Enter (the keyboard's "next" key) ends the edit and moves to the next
+    // shown field that has this flag, in screen order.
+    bool nextOnEnter = false;
     std::string placeholder;
     std::int32_t characterLimit = 0;  // characters (not bytes) a reader takes; 0: any number
     Event onValueChanged;         // string

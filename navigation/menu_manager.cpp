@@ -27,6 +27,7 @@ void MenuManager::describe(engine::TypeBuilder<MenuManager>& t) {
         .field("GoalsMenu", &MenuManager::GoalsMenu)
         .field("GoalEditReturn", &MenuManager::GoalEditReturn)
         .field("PanelEditReturn", &MenuManager::PanelEditReturn)
+        .field("InventoryMenu", &MenuManager::InventoryMenu)
         .op("LoadDefaultMenu", &MenuManager::LoadDefaultMenu)
         .op("LoadSelectionMenu", &MenuManager::LoadSelectionMenu)
         .op("LoadMaterialMenu", &MenuManager::LoadMaterialMenu)
@@ -41,6 +42,8 @@ void MenuManager::describe(engine::TypeBuilder<MenuManager>& t) {
         .op("LoadDisclaimerMenu", &MenuManager::LoadDisclaimerMenu)
         .op("LoadGoalEditMenu", &MenuManager::LoadGoalEditMenu)
         .op("LoadGoalsMenu", &MenuManager::LoadGoalsMenu)
+        .op("LoadInventoryMenu", &MenuManager::LoadInventoryMenu)
+        .op("LoadInventoryMenuFromBoard", &MenuManager::LoadInventoryMenuFromBoard)
         .op("CloseTutoMenu", &MenuManager::CloseTutoMenu)
         .op("CloseDisclaimerMenu", &MenuManager::CloseDisclaimerMenu)
         .op("BackFromMenu", &MenuManager::BackFromMenu)
@@ -82,7 +85,8 @@ void MenuManager::DisableAllMenu() {
 
 void MenuManager::hideMenusBut(const ObjRef& kept) {
     for (auto* m : {&DefaultMenu, &SelectionMenu, &WeaponSelectionMenu, &WeaponInfoMenu, &MaterialMenu, &CharacterMenu,
-                    &CharacterSelectionMenu, &PanelEditMenu, &CharacterInfoMenu, &GoalEditMenu, &GoalsMenu})
+                    &CharacterSelectionMenu, &PanelEditMenu, &CharacterInfoMenu, &GoalEditMenu, &GoalsMenu,
+                    &InventoryMenu})
         if (!kept || *m != kept) show(*m, false);
 }
 
@@ -218,6 +222,17 @@ void MenuManager::LoadGoalsMenuFromBoard() {
     goalsFromBoard_ = true;
 }
 
+void MenuManager::LoadInventoryMenu() {
+    inventoryFromBoard_ = false;
+    immediateSwitch(InventoryMenu);
+    DisablePanelButton();
+}
+
+void MenuManager::LoadInventoryMenuFromBoard() {
+    LoadInventoryMenu();
+    inventoryFromBoard_ = true;
+}
+
 void MenuManager::CloseTutoMenu() { show(TutoMenu, false); }
 
 void MenuManager::CloseDisclaimerMenu() { show(DisclaimerMenu, false); }
@@ -239,6 +254,12 @@ void MenuManager::BackFromMenu() {
         if (goalsFromBoard_) LoadDefaultMenu();
         else LoadSelectionMenu();
         goalsFromBoard_ = false;
+        return;
+    }
+    if (m && m == InventoryMenu) {
+        if (inventoryFromBoard_) LoadDefaultMenu();
+        else LoadSelectionMenu();
+        inventoryFromBoard_ = false;
         return;
     }
     clearSelection();

@@ -30,6 +30,7 @@ public:
     ObjRef GoalsMenu;
     ObjRef GoalEditReturn;  // the menu the goal editor was opened from
     ObjRef PanelEditReturn;  // the menu a material view for the goals was opened from (openMaterialView)
+    ObjRef InventoryMenu;
 
     // A delayed switch shows its menu on the next frame: the list it opens has
     // built its first screenful in the tap's frame, so the screen appears whole.
@@ -56,6 +57,9 @@ public:
     void LoadGoalsMenu();
     // The goals screen opened from a goal's panel: back returns to the board.
     void LoadGoalsMenuFromBoard();
+    // The inventory screen from the hub or from the board's header: back returns there.
+    void LoadInventoryMenu();
+    void LoadInventoryMenuFromBoard();
     void CloseTutoMenu();
     void CloseDisclaimerMenu();
     void BackFromMenu();
@@ -67,6 +71,7 @@ public:
 
 private:
     bool goalsFromBoard_ = false;
+    bool inventoryFromBoard_ = false;
     void hideMenusBut(const ObjRef& kept);
     void immediateSwitch(const ObjRef& menu);
     void delayedSwitch(const ObjRef& menu);

@@ -37,6 +37,7 @@ enum Op : std::uint32_t {
     OpFree,            // h                     take out of the page and forget (with descendants)
     OpScroll,          // h f32                 scroll view offset from the top, pixels
     OpMeasure,         // h on                  report this element's box after layout
+    OpRepeat,          // h on                  the button repeats its tap while held (data-repeat)
 };
 
 enum Kind : std::uint32_t {
@@ -57,6 +58,7 @@ enum CreateFlags : std::uint32_t {
 
 enum InputFlags : std::uint32_t {
     InputNumeric = 1u << 0,
+    InputNext = 1u << 1,  // Enter moves to the next such field (enterkeyhint="next")
 };
 
 // Scroll report phases (from JavaScript).

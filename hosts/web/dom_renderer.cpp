@@ -449,9 +449,16 @@ void DomRenderer::syncContent(ScreenObject& obj, std::uint32_t h) {
         word(h);
         word(pressed);
     }
+    bool repeat = part.button && part.button->repeatWhileHeld;
+    if (repeat != n->repeat) {
+        n->repeat = repeat;
+        op(OpRepeat);
+        word(h);
+        word(repeat);
+    }
     if (auto field = part.field) {
         Control& c = control(*n);
-        std::uint32_t flags = field->numeric ? std::uint32_t(InputNumeric) : 0u;
+        std::uint32_t flags = (field->numeric ? std::uint32_t(InputNumeric) : 0u) | (field->nextOnEnter ? std::uint32_t(InputNext) : 0u);
         if (flags != c.inputFlags || field->placeholder != c.placeholder) {
             c.inputFlags = flags;
             c.placeholder = field->placeholder;

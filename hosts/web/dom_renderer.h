@@ -92,6 +92,7 @@ private:
         bool active = true;
         bool enabled = true;
         bool pressed = false;
+        bool repeat = false;
         std::uint64_t pass = 0;  // last render pass that synchronised it fully
         std::vector<std::uint32_t> children;
         // What the element shows (a fresh element's state to begin with).

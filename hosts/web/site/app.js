@@ -111,6 +111,73 @@ function withString(M, s, fn) {
   }
 }
 
+// Press and hold on a button with data-repeat: its tap repeats after
+// HOLD_DELAY_MS, then every HOLD_STEPS_MS, faster the longer it is held,
+// until the pointer lifts, leaves or is cancelled, or the page loses focus.
+// A short press is the click's one tap; the click after a held press adds none.
+const HOLD_DELAY_MS = 400;
+const HOLD_STEPS_MS = [
+  [1000, 100],  // held less than a second: every 100 ms
+  [2000, 50],
+  [Infinity, 25],
+];
+
+function installHoldToRepeat(root, handleOf, tap) {
+  let held = null;  // { el, pointerId, since, timer, repeats }
+  let swallow = null;  // { el, until }: the click that ends a held press
+  function stop() {
+    if (!held) return;
+    clearTimeout(held.timer);
+    if (held.repeats > 0) swallow = { el: held.el, until: performance.now() + 1000 };
+    held = null;
+  }
+  function step(h) {
+    if (held !== h) return;
+    if (h.el.disabled || !h.el.isConnected || h.el.closest('[hidden]')) {
+      stop();
+      return;
+    }
+    h.repeats++;
+    tap(h.el);
+    const heldMs = performance.now() - h.since;
+    const wait = HOLD_STEPS_MS.find(([upTo]) => heldMs < upTo)[1];
+    h.timer = setTimeout(() => step(h), wait);
+  }
+  root.addEventListener('pointerdown', (e) => {
+    swallow = null;
+    stop();
+    if (e.button !== 0) return;
+    const el = e.target.closest ? e.target.closest('button[data-repeat]') : null;
+    if (!el || !root.contains(el) || el.disabled || handleOf(el) !== el) return;
+    const h = { el, pointerId: e.pointerId, since: performance.now(), timer: 0, repeats: 0 };
+    h.timer = setTimeout(() => step(h), HOLD_DELAY_MS);
+    held = h;
+  });
+  const end = (e) => {
+    if (held && e.pointerId === held.pointerId) stop();
+  };
+  root.addEventListener('pointerup', end);
+  root.addEventListener('pointercancel', end);
+  // Leaving the button (pointerleave does not bubble: its out event does).
+  root.addEventListener('pointerout', (e) => {
+    if (held && e.pointerId === held.pointerId && !(e.relatedTarget && held.el.contains(e.relatedTarget))) stop();
+  });
+  window.addEventListener('blur', stop);
+  document.addEventListener('visibilitychange', () => document.hidden && stop());
+  // A long touch would open the context menu instead of repeating.
+  root.addEventListener('contextmenu', (e) => {
+    if (e.target.closest && e.target.closest('button[data-repeat]')) e.preventDefault();
+  });
+  return {
+    // Whether a click on target ends a held press (and adds nothing).
+    swallows(target) {
+      const s = swallow;
+      swallow = null;
+      return !!s && s.el.contains(target) && performance.now() < s.until;
+    },
+  };
+}
+
 async function boot() {
   const services = createServices({ record, root, toastLayer });
   const config = {
@@ -232,6 +299,19 @@ async function boot() {
   }
 
   // ---- input ----
+  // The shown field after `field` in page order among those whose Enter moves on.
+  function nextField(field) {
+    const fields = root.querySelectorAll('input[enterkeyhint="next"]');
+    let after = false;
+    for (const f of fields) {
+      if (f === field) after = true;
+      else if (after && !f.disabled && !f.closest('[hidden]')) return f;
+    }
+    return null;
+  }
+
+  const hold = installHoldToRepeat(root, handleOf, (el) => M._fp_tap(el.fpH));
+
   // The object an input is for: the nearest element with a handle, unless
   // something on the way is hidden (the board kept laid out under another screen).
   function handleOf(target) {
@@ -245,6 +325,7 @@ async function boot() {
   root.addEventListener('click', (e) => {
     const el = handleOf(e.target);
     if (!el || el.fpKind === Kind.Input || el.fpKind === Kind.Select) return;
+    if (hold.swallows(e.target)) return;
     M._fp_tap(el.fpH);
   });
   root.addEventListener('input', (e) => {
@@ -258,7 +339,15 @@ async function boot() {
     if (e.target.fpKind === Kind.Input) M._fp_end_edit(e.target.fpH);
   });
   root.addEventListener('keydown', (e) => {
-    if (e.key === 'Enter' && e.target.fpKind === Kind.Input) e.target.blur();
+    if (e.key !== 'Enter' || e.target.fpKind !== Kind.Input) return;
+    const next = e.target.enterKeyHint === 'next' ? nextField(e.target) : null;
+    if (next) {
+      // Moving the focus ends this field's edit (focusout) before the next one's starts.
+      e.preventDefault();
+      next.focus();
+    } else {
+      e.target.blur();
+    }
   });
   root.addEventListener('change', (e) => {
     if (e.target.fpKind === Kind.Select) M._fp_select(e.target.fpH, e.target.selectedIndex);

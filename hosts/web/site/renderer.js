@@ -6,7 +6,7 @@ export const Op = Object.freeze({
   Reset: 1, Create: 2, Name: 3, Class: 4, Active: 5, Text: 6, TextColor: 7, Tint: 8,
   PictureDef: 9, Picture: 10, Enabled: 11, Pressed: 12, Value: 13, InputConfig: 14,
   Options: 15, Selected: 16, Progress: 17, Animate: 18, Children: 19, Roots: 20,
-  Detach: 21, Free: 22, Scroll: 23, Measure: 24,
+  Detach: 21, Free: 22, Scroll: 23, Measure: 24, Repeat: 25,
 });
 
 export const Kind = Object.freeze({
@@ -15,6 +15,7 @@ export const Kind = Object.freeze({
 
 const FlagItem = 1;
 const InputNumeric = 1;
+const InputNext = 2;
 
 const scratch = new DataView(new ArrayBuffer(4));
 function f32(word) {
@@ -441,6 +442,8 @@ export class Renderer {
           const placeholder = str();
           if (flags & InputNumeric) el.inputMode = 'numeric';
           else el.removeAttribute('inputmode');
+          if (flags & InputNext) el.enterKeyHint = 'next';
+          else el.removeAttribute('enterkeyhint');
           if (placeholder) el.placeholder = placeholder;
           else el.removeAttribute('placeholder');
           touched.add(el);
@@ -510,6 +513,13 @@ export class Renderer {
         }
         case Op.Scroll: {
           scrolls.push(els[words[i]], f32(words[i + 1]));
+          i += 2;
+          break;
+        }
+        case Op.Repeat: {
+          const el = els[words[i]];
+          if (words[i + 1]) el.setAttribute('data-repeat', '');
+          else el.removeAttribute('data-repeat');
           i += 2;
           break;
         }

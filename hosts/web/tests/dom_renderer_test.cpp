@@ -72,7 +72,7 @@ struct El {
     std::uint32_t kind = 0, flags = 0;
     std::string name, cls, text, value, placeholder, pictureUrl, pictureAlt, anim;
     std::vector<std::string> options;
-    bool hidden = false, disabled = false, pressed = false, measured = false;
+    bool hidden = false, disabled = false, pressed = false, measured = false, repeat = false;
     std::uint32_t selected = 0, plays = 0, inputFlags = 0;
     std::int64_t tint = -1, color = -1;  // -1: none
     float progress = 0, scrollTop = 0;
@@ -195,6 +195,7 @@ public:
                 }
                 case web::OpScroll: at(w.at(i))->scrollTop = asFloat(w.at(i + 1)); i += 2; break;
                 case web::OpMeasure: at(w.at(i))->measured = w.at(i + 1); i += 2; break;
+                case web::OpRepeat: at(w.at(i))->repeat = w.at(i + 1); i += 2; break;
                 default: FAIL() << "unknown opcode " << op << " at word " << i - 1;
             }
         }
@@ -685,6 +686,24 @@ TEST_F(DomRendererTest, ElementKindsFollowTheComponents) {
     EXPECT_EQ(select->options, (std::vector<std::string>{"Name", "Stars", "Element"}));
     EXPECT_EQ(select->selected, 2u);
     EXPECT_TRUE(page.roots[0]->children[2]->pressed);
+}
+
+// A held stepper repeats in the page and a field's Enter moves on: both are
+// flags the page reads from the stream, set only where the screen asks.
+TEST_F(DomRendererTest, HoldToRepeatAndNextOnEnterReachThePage) {
+    ScreenObject* root = make("Canvas", nullptr);
+    make("Plain", root)->add<engine::Button>();
+    make("Held", root)->add<engine::Button>()->repeatWhileHeld = true;
+    auto field = make("Count", root)->add<engine::InputField>();
+    field->numeric = true;
+    field->nextOnEnter = true;
+    make("Search", root)->add<engine::InputField>();
+    frame();
+    auto& kids = page.roots[0]->children;
+    EXPECT_FALSE(kids[0]->repeat);
+    EXPECT_TRUE(kids[1]->repeat);
+    EXPECT_EQ(kids[2]->inputFlags, web::InputNumeric | web::InputNext);
+    EXPECT_EQ(kids[3]->inputFlags, 0u);
 }
 
 // A refused entry: the player typed into the page's field, the model took the
