@@ -39,9 +39,11 @@ void OpenPanel::RedoPanelList() {
         for (auto& child : board->children()) {
             auto p = child->get<Panel>();
             if (!p || child->pendingDestroy()) continue;
-            if (tracked.count(p->material.get()) && !kept.count(p->material.get()) && p->showsAsBuilt())
+            if (tracked.count(p->material.get()) && !kept.count(p->material.get()) && p->showsAsBuilt()) {
                 kept.insert(p->material.get());
-            else
+                // A count drawn after it was built (the one count shared) may be newer than its copy is now.
+                p->GenerateQuantity();
+            } else
                 world().destroy(child.get());
         }
     for (int d = 0; d < 7; ++d)

@@ -196,6 +196,7 @@ void MenuManager::LoadCharacterInfoMenu() {
 }
 
 void MenuManager::LoadPanelEditMenu() {
+    PanelEditReturn = nullptr;  // openMaterialView says where it came from after this
     immediateSwitch(PanelEditMenu);
     DisablePanelButton();
 }

@@ -264,7 +264,24 @@ TEST_F(BoardRebuild, ACountChangedAfterARebuildShowsOnTheRebuiltPanel) {
     host.tap("PanelEditMenu/PanelInfo(Clone)/Have/Plus");
     host.tap("PanelEditMenu/Back");
     host.frame();
+    auto expectShown = [&] {
+        for (auto& c : ga().VerticalLayout->children())
+            if (auto p = c->get<Panel>(); p && !c->pendingDestroy() && p->material == copy)
+                EXPECT_EQ(p->quantity->text(), std::to_string(copy->currentQuantity) + " / " + std::to_string(copy->maxQuantity));
+    };
+    expectShown();
+
+    // On the edit screen: need +1, have +1 (the shared count draws the board
+    // panel then), have -1 and need -1 again. The copy is as its panel was
+    // built, but the panel last drew the count with the higher need.
     for (auto& c : ga().VerticalLayout->children())
-        if (auto p = c->get<Panel>(); p && !c->pendingDestroy() && p->material == copy)
-            EXPECT_EQ(p->quantity->text(), std::to_string(copy->currentQuantity) + " / " + std::to_string(copy->maxQuantity));
+        if (auto p = c->get<Panel>(); p && !c->pendingDestroy() && p->material == copy) {
+            host.tap(*c->findChild("Open"));
+            break;
+        }
+    for (auto* step : {"Need/Plus", "Have/Plus", "Have/Minus", "Need/Minus"})
+        host.tap(std::string("PanelEditMenu/PanelInfo(Clone)/") + step);
+    host.tap("PanelEditMenu/Back");
+    host.frame();
+    expectShown();
 }

@@ -30,6 +30,7 @@
 #include "catalogue/catalogue.h"
 #include "engine/save_store.h"
 #include "goals/goal_board.h"
+#include "inventory/inventory_screen.h"
 #include "goals/goal_editor.h"
 #include "goals/goal_list.h"
 #include "hosts/native/native_host.h"
@@ -247,6 +248,10 @@ private:
         auto editor = o->get<UpdateText>();
         std::shared_ptr<GameMaterial> edited = editor && editor->panel ? editor->panel->material : nullptr;
         engine::Json editedBefore = edited ? encodeMaterial(*edited) : engine::Json();
+        // An inventory row's field sets its material's one count.
+        std::string countedKey = edited ? GameAsset::materialKey(*edited) : std::string();
+        for (auto* up = o->parent(); up && countedKey.empty(); up = up->parent())
+            if (auto row = up->get<InventoryRow>()) countedKey = row->material;
 
         field->setText(text);
         EXPECT_EQ(field->text(), text) << "the field keeps the whole text\n" << context();
@@ -274,8 +279,9 @@ private:
                     engine::Json expected = before[k];
                     // Every copy of the edited material takes up its one count and, when
                     // that moves it, needs at least that many.
-                    auto have = edited ? edited->currentQuantity : 0;
-                    if (edited && GameAsset::materialKey(*now[k]) == GameAsset::materialKey(*edited) &&
+                    auto have = edited ? edited->currentQuantity
+                                       : static_cast<std::int32_t>(PlanKeeper::i->plan().have(countedKey));
+                    if (!countedKey.empty() && GameAsset::materialKey(*now[k]) == countedKey &&
                         expected["currentQuantity"].get<std::int32_t>() != have) {
                         expected["currentQuantity"] = have;
                         if (expected["maxQuantity"].get<std::int32_t>() < have) expected["maxQuantity"] = have;
@@ -706,7 +712,7 @@ private:
 
 TEST(RandomWalk, TheBoardAndTheTrackedListAgreeAfterEveryStep) {
     const int steps = envInt("FP_WALK_STEPS", 2200);
-    const int seeds = envInt("FP_WALK_SEEDS", 2);
+    const int seeds = envInt("FP_WALK_SEEDS", 3);
     Tally tally;
     for (int seed = 1; seed <= seeds; ++seed) {
         Walker walker(unsigned(seed), tally);
