@@ -85,6 +85,7 @@ void registerAllComponents() {
     // Goals
     r.add<GoalEditor>();
     r.add<GoalStepper>();
+    r.add<GoalSkip>();
     r.add<GoalList>();
     r.add<TrackingUndo>();
     r.add<TodayRow>();
