@@ -178,6 +178,27 @@ export function readableName(name) {
 }
 
 // Drawn duplicates of a text (its shadow) are not read.
+// A name that wraps only between words: its widest word's width in em, as
+// --word-em, lets the stylesheet shrink the type until that word fits its box
+// (measured on a canvas in the element's font family and weight: no layout).
+const wordCanvas = document.createElement('canvas').getContext('2d');
+const fontOf = new Map();  // class -> "weight family"
+function fitWords(el) {
+  const text = el.fpText.data;
+  let font = fontOf.get(el.className);
+  if (font === undefined) {
+    const cs = getComputedStyle(el);
+    if (!cs.fontFamily) return;  // not in the page yet
+    font = `${cs.fontWeight} 100px ${cs.fontFamily}`;
+    fontOf.set(el.className, font);
+  }
+  wordCanvas.font = font;
+  let widest = 0;
+  for (const word of text.split(/\s+|(?<=-)/)) if (word) widest = Math.max(widest, wordCanvas.measureText(word).width);
+  if (widest > 0) el.style.setProperty('--word-em', (widest / 100).toFixed(3));
+  else el.style.removeProperty('--word-em');
+}
+
 function isShadow(el) {
   return /shadow/i.test(el.getAttribute('data-name') || '') || el.classList.contains('shadow');
 }
@@ -441,6 +462,7 @@ export class Renderer {
           const placeholder = str();
           if (flags & InputNumeric) el.inputMode = 'numeric';
           else el.removeAttribute('inputmode');
+          el.fpNumeric = (flags & InputNumeric) !== 0;  // selects its text on focus (app.js)
           if (placeholder) el.placeholder = placeholder;
           else el.removeAttribute('placeholder');
           touched.add(el);
@@ -543,6 +565,7 @@ export class Renderer {
       }
     };
     for (const el of touched) {
+      if (el.fpText && el.classList.contains('fit-words')) fitWords(el);
       if (el.fpKind === Kind.ImageBox) describePicture(el);
       if (isShadow(el)) el.setAttribute('aria-hidden', 'true');
       else el.removeAttribute('aria-hidden');
