@@ -183,15 +183,20 @@ export function readableName(name) {
 // (measured on a canvas in the element's font family and weight: no layout).
 const wordCanvas = document.createElement('canvas').getContext('2d');
 const fontOf = new Map();  // class -> "weight family"
+const unfitted = new Set();  // names not in the page yet: measured once they are
 function fitWords(el) {
   const text = el.fpText.data;
   let font = fontOf.get(el.className);
   if (font === undefined) {
-    const cs = getComputedStyle(el);
-    if (!cs.fontFamily) return;  // not in the page yet
+    const cs = el.isConnected ? getComputedStyle(el) : null;
+    if (!cs || !cs.fontFamily) {
+      unfitted.add(el);
+      return;
+    }
     font = `${cs.fontWeight} 100px ${cs.fontFamily}`;
     fontOf.set(el.className, font);
   }
+  unfitted.delete(el);
   wordCanvas.font = font;
   let widest = 0;
   for (const word of text.split(/\s+|(?<=-)/)) if (word) widest = Math.max(widest, wordCanvas.measureText(word).width);
@@ -564,6 +569,7 @@ export class Renderer {
         }
       }
     };
+    for (const el of unfitted) if (el.isConnected && !touched.has(el)) fitWords(el);
     for (const el of touched) {
       if (el.fpText && el.classList.contains('fit-words')) fitWords(el);
       if (el.fpKind === Kind.ImageBox) describePicture(el);
