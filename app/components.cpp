@@ -5,6 +5,7 @@
 #include "app/plan_backup.h"
 #include "app/plan_keeper.h"
 #include "board/panel.h"
+#include "board/board_clear.h"
 #include "board/confirm_dialog.h"
 #include "board/empty_hint.h"
 #include "board/info_view.h"
@@ -56,6 +57,7 @@ void registerAllComponents() {
     r.add<disappearOnScoll>();
     r.add<jumpto>();
     r.add<ConfirmDialog>();
+    r.add<BoardClear>();
     r.add<EmptyBoardHint>();
     r.add<PanelSlider>();
     r.add<TextEdit>();
@@ -87,6 +89,7 @@ void registerAllComponents() {
     // Goals
     r.add<GoalEditor>();
     r.add<GoalStepper>();
+    r.add<GoalSkip>();
     r.add<GoalList>();
     r.add<TrackingUndo>();
     r.add<TodayRow>();

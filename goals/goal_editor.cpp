@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <functional>
+#include <sstream>
 
 #include "app/app_run.h"
 #include "app/game_asset.h"
 #include "app/plan_keeper.h"
 #include "browsers/character_panel.h"
+#include "catalogue/catalogue.h"
 #include "goals/goal_list.h"
 #include "navigation/menu_manager.h"
 #include "planning/object_selection.h"
@@ -23,7 +25,7 @@ std::string groupedNumber(std::int64_t n) {
 std::string needsSummary(const planner::Needs& needs) {
     std::int64_t count = 0;
     for (auto& [key, n] : needs.materials) count += n;
-    std::string line = groupedNumber(count) + (count == 1 ? " material" : " materials");
+    std::string line = groupedNumber(count) + (count == 1 ? " item" : " items");
     line += " \u00B7 " + groupedNumber(needs.mora + needs.expMora) + " mora";
     if (!needs.expItems.empty()) {
         std::string items;
@@ -52,7 +54,7 @@ void GoalStepper::Minus() {
     if (!v) return;
     auto [lo, hi] = editor->range(value);
     *v = std::clamp(*v - 1, lo, hi);
-    editor->changed();
+    editor->changed(value);
 }
 
 void GoalStepper::Plus() {
@@ -60,7 +62,7 @@ void GoalStepper::Plus() {
     if (!v) return;
     auto [lo, hi] = editor->range(value);
     *v = std::clamp(*v + 1, lo, hi);
-    editor->changed();
+    editor->changed(value);
 }
 
 void GoalStepper::Typed() {
@@ -83,7 +85,7 @@ void GoalStepper::Typed() {
         editor->refuse("Type a number from " + std::to_string(lo) + " to " + std::to_string(hi) + ".");
     } else {
         *v = static_cast<std::int32_t>(n);
-        editor->changed();
+        editor->changed(value);
         return;
     }
     show(*v);
@@ -93,6 +95,45 @@ void GoalStepper::show(std::int32_t v) {
     auto s = std::to_string(v);
     if (display) display->setText(s);
     if (input) input->setText(s);
+}
+
+// ---- GoalSkip ----
+
+void GoalSkip::describe(engine::TypeBuilder<GoalSkip>& t) {
+    t.field("editor", &GoalSkip::editor)
+        .field("key", &GoalSkip::key)
+        .field("skipLabel", &GoalSkip::skipLabel)
+        .field("unskipLabel", &GoalSkip::unskipLabel)
+        .field("label", &GoalSkip::label)
+        .field("picture", &GoalSkip::picture)
+        .field("materialName", &GoalSkip::materialName)
+        .field("note", &GoalSkip::note)
+        .op("Toggle", &GoalSkip::Toggle);
+}
+
+void GoalSkip::Toggle() {
+    if (editor && !key.empty()) editor->toggleSkipped(key);
+}
+
+namespace {
+// Adds or removes one word of an object's classes.
+void markClass(engine::ScreenObject& o, const std::string& word, bool on) {
+    std::string out, w;
+    std::istringstream in(o.styleClass());
+    while (in >> w)
+        if (w != word) out += (out.empty() ? "" : " ") + w;
+    if (on) out += (out.empty() ? "" : " ") + word;
+    if (out != o.styleClass()) o.setStyleClass(out);
+}
+}  // namespace
+
+void GoalSkip::show(bool skipped, const std::string& noteText) {
+    if (label) label->setText(skipped ? unskipLabel : skipLabel);
+    if (note) {
+        note->setText(noteText);
+        note->object()->setActive(!noteText.empty());
+    }
+    if (object()) markClass(*object(), "skipped", skipped);
 }
 
 // ---- GoalEditor ----
@@ -106,6 +147,16 @@ void GoalEditor::describe(engine::TypeBuilder<GoalEditor>& t) {
         .field("summary", &GoalEditor::summary)
         .field("commit", &GoalEditor::commit)
         .field("commitLabel", &GoalEditor::commitLabel)
+        .field("discard", &GoalEditor::discard)
+        .field("duplicate", &GoalEditor::duplicate)
+        .field("duplicateTitle", &GoalEditor::duplicateTitle)
+        .field("skipSection", &GoalEditor::skipSection)
+        .field("skipList", &GoalEditor::skipList)
+        .field("skipRow", &GoalEditor::skipRow)
+        .op("Discard", &GoalEditor::Discard)
+        .op("KeepEditing", &GoalEditor::KeepEditing)
+        .op("OpenExisting", &GoalEditor::OpenExisting)
+        .op("AddAnother", &GoalEditor::AddAnother)
         .op("OpenForCharacter", &GoalEditor::OpenForCharacter)
         .op("OpenForWeapon", &GoalEditor::OpenForWeapon)
         .op("Commit", &GoalEditor::Commit);
@@ -141,7 +192,18 @@ void GoalEditor::open(planner::Goal goal, bool editing) {
     goal_ = std::move(goal);
     limits_ = planner::defaultGoal(AppRun::current().planData(), goal_.kind, goal_.subject);
     editing_ = editing;
+    opened_ = goal_;
     refused_.reset();
+    existing_ = 0;
+    if (!editing && PlanKeeper::i)
+        for (auto& g : PlanKeeper::i->plan().goals())
+            if (g.kind == goal_.kind && g.subject == goal_.subject) {
+                existing_ = g.id;
+                break;
+            }
+    if (discard && discard->object()) discard->object()->setActive(false);
+    if (duplicate) duplicate->setActive(existing_ != 0);
+    if (duplicateTitle && existing_) duplicateTitle->setText(goalSubjectName(goal_) + " already has a goal.");
     bool character = goal_.kind == planner::GoalKind::Character;
     if (portrait) portrait->setPicture(goalSubjectPicture(goal_));
     if (subjectName) subjectName->setText(goalSubjectName(goal_));
@@ -170,9 +232,55 @@ std::pair<std::int32_t, std::int32_t> GoalEditor::range(const std::string& v) co
     return {1, 10};
 }
 
-void GoalEditor::changed() {
+void GoalEditor::changed(const std::string& value) {
+    auto& data = AppRun::current().planData();
+    using planner::GoalEnd;
+    if (value == "phase") planner::levelFollowsPhase(data, goal_, GoalEnd::Current);
+    else if (value == "targetPhase") planner::levelFollowsPhase(data, goal_, GoalEnd::Target);
+    else if (value == "level") planner::phaseFollowsLevel(data, goal_, GoalEnd::Current);
+    else if (value == "targetLevel") planner::phaseFollowsLevel(data, goal_, GoalEnd::Target);
     refused_.reset();
     redraw();
+}
+
+void GoalEditor::toggleSkipped(const std::string& key) {
+    planner::setSkipped(goal_, key, !planner::skips(goal_, key));
+    refused_.reset();
+    redraw();
+}
+
+bool GoalEditor::back() {
+    if (duplicate && duplicate->activeSelf()) {
+        duplicate->setActive(false);  // leaving without a second goal
+        return false;
+    }
+    if (discard && discard->object() && discard->object()->activeSelf()) {
+        discard->Cancel();
+        return true;
+    }
+    if (!changedSinceOpened() || !discard) return false;
+    discard->Open();
+    return true;
+}
+
+void GoalEditor::Discard() {
+    goal_ = opened_;
+    if (discard) discard->Cancel();
+    if (MenuManager::i) MenuManager::i->BackFromMenu();
+}
+
+void GoalEditor::KeepEditing() {
+    if (discard) discard->Cancel();
+}
+
+void GoalEditor::OpenExisting() {
+    auto id = existing_;
+    if (duplicate) duplicate->setActive(false);
+    if (id) openGoal(id);
+}
+
+void GoalEditor::AddAnother() {
+    if (duplicate) duplicate->setActive(false);
 }
 
 void GoalEditor::refuse(const std::string& message) {
@@ -181,29 +289,86 @@ void GoalEditor::refuse(const std::string& message) {
 }
 
 namespace {
-void eachStepper(engine::ScreenObject& o, const std::function<void(GoalStepper&)>& fn) {
-    if (auto s = o.get<GoalStepper>()) fn(*s);
-    for (auto& c : o.children()) eachStepper(*c, fn);
+template <class T>
+void eachOf(engine::ScreenObject& o, const std::function<void(T&)>& fn) {
+    if (auto s = o.get<T>()) fn(*s);
+    for (auto& c : o.children()) eachOf<T>(*c, fn);
+}
+
+std::vector<engine::ScreenObject*> liveChildren(const std::shared_ptr<engine::ScreenObject>& o) {
+    std::vector<engine::ScreenObject*> out;
+    if (o)
+        for (auto& c : o->children())
+            if (!c->pendingDestroy()) out.push_back(c.get());
+    return out;
 }
 }  // namespace
 
 void GoalEditor::redraw() {
     if (!object()) return;
-    eachStepper(*object(), [&](GoalStepper& s) {
+    eachOf<GoalStepper>(*object(), [&](GoalStepper& s) {
         if (auto* v = slot(s.value)) s.show(*v);
     });
     auto& data = AppRun::current().planData();
-    auto why = planner::checkGoal(data, goal_);
-    if (refused_) why = refused_;
+    // A refused entry changed nothing: its reason shows beside the summary of the goal as it is.
+    auto invalid = planner::checkGoal(data, goal_);
+    auto why = refused_ ? refused_ : invalid;
     if (problem) {
         problem->setText(why.value_or(""));
         problem->object()->setActive(why.has_value());
     }
     if (summary) {
-        summary->setText(why ? "" : needsSummary(planner::needsOf(data, goal_)));
-        summary->object()->setActive(!why);
+        summary->setText(invalid ? "" : needsSummary(planner::needsOf(data, goal_)));
+        summary->object()->setActive(!invalid);
     }
-    if (commit) commit->setInteractable(!planner::checkGoal(data, goal_));
+    if (commit) commit->setInteractable(!invalid);
+    if (talents)
+        eachOf<GoalSkip>(*talents, [&](GoalSkip& s) { s.show(planner::skips(goal_, s.key), ""); });
+    syncSkipRows();
+}
+
+// The goal's materials, each to leave out or take back; kept as they are
+// while the goal cannot be planned.
+void GoalEditor::syncSkipRows() {
+    auto& data = AppRun::current().planData();
+    if (planner::checkGoal(data, goal_)) return;
+    auto keys = planner::materialsOf(data, goal_);
+    auto rank = [&](const std::string& k) {
+        auto* m = data.material(k);
+        return m ? std::tuple{static_cast<int>(m->kind), m->family, m->tier} : std::tuple{99, std::string(), 0};
+    };
+    std::stable_sort(keys.begin(), keys.end(), [&](auto& a, auto& b) { return rank(a) < rank(b); });
+    auto rows = liveChildren(skipList);
+    bool same = rows.size() == keys.size();
+    for (std::size_t k = 0; same && k < keys.size(); ++k) {
+        auto r = rows[k]->get<GoalSkip>();
+        same = r && r->key == keys[k];
+    }
+    if (!same && skipList && skipRow) {
+        for (auto* r : rows) world().destroy(r);
+        rows.clear();
+        for (auto& key : keys) {
+            auto clone = world().clone(*skipRow->object(), skipList.get());
+            clone->get<GoalSkip>()->key = key;
+            clone->setActive(true);
+            rows.push_back(clone.get());
+        }
+    }
+    planner::Goal whole = goal_;
+    std::erase_if(whole.skipped, [](const std::string& k) { return k.rfind("talent:", 0) != 0; });
+    auto needs = planner::needsOf(data, whole);
+    auto& catalogue = AppRun::current().catalogue();
+    for (auto* o : rows) {
+        auto r = o->get<GoalSkip>();
+        auto m = catalogue.material(r->key);
+        if (r->picture) r->picture->setPicture(m ? m->materialImage : nullptr);
+        if (r->materialName) r->materialName->setText(m ? m->materialName : r->key);
+        bool skipped = planner::skips(goal_, r->key);
+        auto it = needs.materials.find(r->key);
+        std::int64_t n = it == needs.materials.end() ? 0 : it->second;
+        r->show(skipped, skipped ? "Left out: you have it already" : groupedNumber(n) + " needed");
+    }
+    if (skipSection) skipSection->setActive(!keys.empty());
 }
 
 // The goal being edited changed in another open copy: the player is told

@@ -4,6 +4,7 @@
 #include "board/open_panel.h"
 #include "browsers/character_panel.h"
 #include "browsers/weapon_panel.h"
+#include "goals/goal_editor.h"
 #include "goals/goal_list.h"
 #include "goals/material_view.h"
 #include "planning/object_selection.h"
@@ -242,6 +243,8 @@ void MenuManager::BackFromMenu() {
     const ObjRef& m = CurrentMenu;
     // The goal screens keep the selection of the screen the editor came from.
     if (m && m == GoalEditMenu) {
+        // Unsaved changes are asked about first.
+        if (auto editor = GoalEditMenu->get<GoalEditor>(); editor && editor->back()) return;
         auto to = GoalEditReturn ? GoalEditReturn : SelectionMenu;
         GoalEditReturn = nullptr;
         immediateSwitch(to);

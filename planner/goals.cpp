@@ -61,6 +61,87 @@ std::pair<std::int32_t, std::int32_t> levelsOfPhase(const PlanData& data, const 
     return {rows[phase - 1].capBefore, rows[phase - 1].capAfter};
 }
 
+namespace {
+
+std::int32_t& levelAt(Goal& g, GoalEnd end) { return end == GoalEnd::Current ? g.level : g.targetLevel; }
+std::int32_t& phaseAt(Goal& g, GoalEnd end) { return end == GoalEnd::Current ? g.phase : g.targetPhase; }
+
+// Puts the level of `end` into its phase's levels.
+void clampLevel(const PlanData& data, Goal& g, GoalEnd end) {
+    auto [lo, hi] = levelsOfPhase(data, g, phaseAt(g, end));
+    if (lo <= hi) levelAt(g, end) = std::clamp(levelAt(g, end), lo, hi);
+}
+
+// Talent levels a phase does not allow come down to the highest it does.
+void capTalents(const PlanData& data, Goal& g) {
+    if (g.kind != GoalKind::Character) return;
+    auto& levels = data.tables.talentLevels;
+    auto allowed = [&](std::int32_t phase) {
+        std::int32_t top = 1;
+        for (auto& l : levels)
+            if (l.requiredAscensionPhase <= phase) top = std::max(top, l.level);
+        return top;
+    };
+    for (std::size_t t = 0; t < kTalentNames.size(); ++t) {
+        g.targetTalents[t] = std::min(g.targetTalents[t], allowed(g.targetPhase));
+        g.talents[t] = std::min({g.talents[t], allowed(g.phase), g.targetTalents[t]});
+    }
+}
+
+// The other end follows the one that changed, so the target stays at or above the current.
+void keepOrder(const PlanData& data, Goal& g, GoalEnd end) {
+    if (end == GoalEnd::Current) {
+        g.targetPhase = std::max(g.targetPhase, g.phase);
+        clampLevel(data, g, GoalEnd::Target);
+        g.targetLevel = std::max(g.targetLevel, g.level);
+    } else {
+        g.phase = std::min(g.phase, g.targetPhase);
+        clampLevel(data, g, GoalEnd::Current);
+        g.level = std::min(g.level, g.targetLevel);
+    }
+    capTalents(data, g);
+}
+
+}  // namespace
+
+void levelFollowsPhase(const PlanData& data, Goal& goal, GoalEnd end) {
+    if (phaseRows(data, goal).empty()) return;
+    clampLevel(data, goal, end);
+    keepOrder(data, goal, end);
+}
+
+void phaseFollowsLevel(const PlanData& data, Goal& goal, GoalEnd end) {
+    auto rows = phaseRows(data, goal);
+    if (rows.empty()) return;
+    auto level = levelAt(goal, end);
+    auto& phase = phaseAt(goal, end);
+    auto [lo, hi] = levelsOfPhase(data, goal, phase);
+    auto allows = [&](std::int32_t p) {
+        auto [a, b] = levelsOfPhase(data, goal, p);
+        return level >= a && level <= b;
+    };
+    const auto last = static_cast<std::int32_t>(rows.size());
+    if (level > hi) {
+        while (phase < last && !allows(phase)) ++phase;  // the lowest phase that reaches it
+    } else if (level < lo) {
+        while (phase > 0 && !allows(phase)) --phase;     // the highest phase that allows it
+    }
+    clampLevel(data, goal, end);
+    keepOrder(data, goal, end);
+}
+
+std::string talentSkipKey(std::size_t talent) { return std::string("talent:") + kTalentNames.at(talent); }
+
+bool skips(const Goal& goal, const std::string& key) {
+    return std::find(goal.skipped.begin(), goal.skipped.end(), key) != goal.skipped.end();
+}
+
+void setSkipped(Goal& goal, const std::string& key, bool skip) {
+    auto& s = goal.skipped;
+    s.erase(std::remove(s.begin(), s.end(), key), s.end());
+    if (skip) s.push_back(key);
+}
+
 Goal defaultGoal(const PlanData& data, GoalKind kind, const std::string& subject) {
     Goal g;
     g.kind = kind;
@@ -95,6 +176,7 @@ std::optional<std::string> checkGoal(const PlanData& data, const Goal& goal) {
         return talent >= 2 && talent - 2 < static_cast<std::int32_t>(levels.size()) ? levels[talent - 2].requiredAscensionPhase : 0;
     };
     for (std::size_t t = 0; t < kTalentNames.size(); ++t) {
+        if (skips(goal, talentSkipKey(t))) continue;  // not needed: its levels do not matter
         std::string name = readable(kTalentNames[t]);
         for (auto level : {goal.talents[t], goal.targetTalents[t]})
             if (level < 1 || level > 10) return name + ": talent levels are 1 to 10.";
@@ -150,7 +232,7 @@ Needs needsOf(const PlanData& data, const Goal& goal) {
         }
         for (std::size_t i = 0; i < kTalentNames.size(); ++i) {
             auto* group = groupFor(c, i);
-            if (!group) continue;
+            if (!group || skips(goal, talentSkipKey(i))) continue;
             for (std::int32_t level = goal.talents[i] + 1; level <= goal.targetTalents[i]; ++level) {
                 auto& row = t.talentLevels[level - 2];
                 std::int32_t weekly = row.weeklyBossMaterialCount;
@@ -186,6 +268,14 @@ Needs needsOf(const PlanData& data, const Goal& goal) {
     }
     for (auto& key : goal.skipped) n.materials.erase(key);
     return n;
+}
+
+std::vector<std::string> materialsOf(const PlanData& data, const Goal& goal) {
+    Goal all = goal;
+    std::erase_if(all.skipped, [](const std::string& k) { return k.rfind("talent:", 0) != 0; });  // talents stay left out
+    std::vector<std::string> keys;
+    for (auto& [key, n] : needsOf(data, all).materials) keys.push_back(key);
+    return keys;
 }
 
 }  // namespace planner

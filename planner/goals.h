@@ -30,7 +30,7 @@ struct Goal {
     std::array<std::int32_t, 3> talents{1, 1, 1};         // characters only
     std::array<std::int32_t, 3> targetTalents{10, 10, 10};
     std::string portrait;               // picture id its panels show
-    std::vector<std::string> skipped;   // materials the player left out
+    std::vector<std::string> skipped;   // materials and talents ("talent:NormalAttack") the player left out
 
     bool operator==(const Goal&) const = default;
 };
@@ -43,6 +43,25 @@ std::optional<std::string> checkGoal(const PlanData& data, const Goal& goal);
 
 // The levels a phase allows: [lowest, highest].
 std::pair<std::int32_t, std::int32_t> levelsOfPhase(const PlanData& data, const Goal& goal, std::int32_t phase);
+
+// The end of a goal a change is at.
+enum class GoalEnd { Current, Target };
+
+// The phase of one end changed: its level moves into that phase's levels (up
+// to the lowest, down to the highest). The target never stays below the
+// current: a current raised past it takes it along, a target lowered below
+// it takes the current down. Talent levels a lowered phase does not allow
+// come down with it.
+void levelFollowsPhase(const PlanData& data, Goal& goal, GoalEnd end);
+// The level of one end changed: where its phase does not allow it, the phase
+// moves to the nearest one that does, and the other end follows as above.
+void phaseFollowsLevel(const PlanData& data, Goal& goal, GoalEnd end);
+
+// Skipped talents are kept in `skipped` as "talent:<name>".
+std::string talentSkipKey(std::size_t talent);
+bool skips(const Goal& goal, const std::string& key);
+// Adds or takes back one skipped material or talent key.
+void setSkipped(Goal& goal, const std::string& key, bool skip);
 
 struct ExpItemCount {
     std::string key, name;
@@ -58,8 +77,12 @@ struct Needs {
     bool expKnown = true;                            // false where the tables have no EXP (1 and 2 star weapons)
 };
 
-// What a valid goal needs (check it first: an invalid goal needs nothing).
+// What a valid goal needs (check it first: an invalid goal needs nothing),
+// without what it skips.
 Needs needsOf(const PlanData& data, const Goal& goal);
+// Every material the goal's steps use, skipped or not (but not those of a
+// skipped talent), by key.
+std::vector<std::string> materialsOf(const PlanData& data, const Goal& goal);
 
 // The fewest items, the largest first, whose EXP reaches `exp` (the smallest
 // item covers what is left over).

@@ -2,7 +2,7 @@
 // sizes into docs/screens/. Run after building the web host:
 //   node tests/browser/goal-screenshots.mjs
 import { byName, docsScreen, openApp, PHONES } from './helper.mjs';
-import { quiet, storedPlan } from './board-fixtures.mjs';
+import { quiet, storedBoard, storedPlan, tracked } from './board-fixtures.mjs';
 
 
 const character = (id, subject, extra = {}) => ({
@@ -49,7 +49,39 @@ const screens = {
   'goal-editor-invalid': [quiet, async (app) => {
     await screens['goal-editor'][1](app);
     await app.page.locator(`${byName('TargetPhase')} ${byName('Minus')}`).tap();
+    await app.frames(2);
+    await app.page.locator(`${byName('TargetTalent0')} ${byName('Plus')}`).tap();
   }],
+  'goal-editor-materials': [quiet, async (app) => {
+    await screens['goal-editor'][1](app);
+    await app.page.locator(`${byName('ElementalBurst')} ${byName('Skip')}`).tap();
+    await app.page.locator(`${byName('SkipList')} ${byName('Skip')}`).first().tap();
+    await app.page.locator(byName('SkipMaterials')).scrollIntoViewIfNeeded();
+  }],
+  'goal-editor-discard': [planned, async (app) => {
+    await openGoals(app);
+    await app.page.locator(`${byName('GoalCard(Clone)')} ${byName('Edit')}`).first().tap();
+    await app.waitShown('GoalEditMenu');
+    await app.page.locator(`${byName('PhaseRow')} ${byName('Phase')} ${byName('Plus')}`).tap();
+    await app.frames(2);
+    await app.back();
+  }],
+  'goal-editor-duplicate': [planned, async (app) => {
+    await screens['goal-editor'][1](app);
+  }],
+  'goal-editor-refused': [quiet, async (app) => {
+    await screens['goal-editor'][1](app);
+    const level = app.page.locator(`${byName('LevelRow')} ${byName('Level')} ${byName('Input')}`);
+    await level.fill('95');
+    await level.press('Enter');
+  }],
+  'board-clear-goals': [planned, async (app) => {
+    await app.tap('edit');
+  }],
+  'board-clear-both': [{ ...planned, ...storedBoard([tracked('MarionetteCore', { have: 2, need: 46 })], {}), nbPanelCreatedKey: 'i:3' },
+    async (app) => {
+      await app.tap('edit');
+    }],
   'goal-info': [quiet, async (app) => {
     await app.tap('AddButton');
     await app.tap('PlanCharacter');
@@ -76,5 +108,7 @@ const screens = {
   }],
 };
 
-for (const size of PHONES) for (const [name, [storage, run]] of Object.entries(screens)) await shot(size, name, storage, run);
+const only = process.argv.slice(2);  // names to take again; none: every screen
+for (const size of PHONES)
+  for (const [name, [storage, run]] of Object.entries(screens)) if (!only.length || only.includes(name)) await shot(size, name, storage, run);
 process.exit(0);

@@ -25,7 +25,7 @@ test('a player sets a character goal, counts a material and finds both after a r
   await app.tap('SetCharacterGoal');
   await app.waitShown('GoalEditMenu');
   assert.equal(await app.text('SubjectName'), 'Amber');
-  assert.match(await app.text('Summary'), /^[\d,]+ materials · [\d,]+ mora · /);
+  assert.match(await app.text('Summary'), /^[\d,]+ items · [\d,]+ mora · /);
   // A typed level that is not a number is refused and the stored one shows again.
   const level = app.page.locator(`${byName('LevelRow')} ${byName('Level')} ${byName('Input')}`);
   await level.fill('2x');

@@ -423,6 +423,11 @@ async function walkScreens(t, size) {
   await check(app, "a character's screen", 'CharacterInfoMenu');
   await app.tap('SetCharacterGoal');
   await app.waitShown('GoalEditMenu');
+  // Amber has a goal already: the editor says so first.
+  await app.waitShown('DuplicateGoal');
+  await check(app, 'second goal question', 'DuplicateGoal');
+  await app.page.locator(inMenu('DuplicateGoal', 'AddAnother')).click();
+  await app.frames(2);
   await check(app, 'goal editor', 'GoalEditMenu');
   await backTo(app, 'SelectionMenu');
 

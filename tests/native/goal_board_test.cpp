@@ -283,3 +283,68 @@ TEST_F(GoalBoardFixture, AGoalsMaterialRowOpensTheMaterialViewAndBackReturnsToTh
     EXPECT_TRUE(host.shown("GoalDetail"));
     EXPECT_EQ(mm().GoalsMenu->get<GoalList>()->detailGoal(), amber);
 }
+
+TEST_F(GoalBoardFixture, ClearSaysWhatTheBoardHoldsAndRemovesWhatIsChosen) {
+    const std::string card = "DeleteAllConfirm/Card/";
+    auto shownButtons = [&] {
+        std::vector<std::string> out;
+        for (auto* b : {"Cancel", "Confirm", "ClearAll", "ClearGoals"})
+            if (host.shown(card + "Actions/" + b)) out.push_back(b);
+        return out;
+    };
+    auto amber = addCharacter("Amber");
+    addCharacter("HuTao");
+    ASSERT_TRUE(PlanKeeper::i->setHave("CrownOfInsight", 2).ok());
+    ASSERT_TRUE(ga().savedMaterialList.empty());
+
+    // Only goals: the question names them, and Cancel keeps them.
+    host.tap("FloatingButtons/edit");
+    ASSERT_TRUE(host.shown("DeleteAllConfirm"));
+    EXPECT_NE(host.text(card + "Body").find("only the materials of your 2 goals"), std::string::npos) << host.text(card + "Body");
+    EXPECT_EQ(shownButtons(), (std::vector<std::string>{"Cancel", "ClearGoals"}));
+    EXPECT_EQ(host.text(card + "Actions/ClearGoals"), "Remove all goals");
+    host.tap(card + "Actions/Cancel");
+    EXPECT_FALSE(host.shown("DeleteAllConfirm"));
+    EXPECT_EQ(plan().goals().size(), 2u);
+
+    host.tap("FloatingButtons/edit");
+    host.tap(card + "Actions/ClearGoals");
+    host.frame();
+    EXPECT_FALSE(host.shown("DeleteAllConfirm"));
+    EXPECT_TRUE(plan().goals().empty());
+    EXPECT_TRUE(panels(ga().VerticalLayout).empty());
+    for (int d = 0; d < 7; ++d) EXPECT_TRUE(panels(ga().dayLayout(d)).empty());
+    EXPECT_TRUE(host.shown("EmptyHint"));
+    EXPECT_EQ(plan().have("CrownOfInsight"), 2) << "the counts stay";
+    ASSERT_FALSE(host.system.notices.empty());
+    EXPECT_EQ(host.system.notices.back(), "2 goals removed.");
+    host.reopen();
+    EXPECT_TRUE(PlanKeeper::i->plan().goals().empty()) << "removed for good";
+
+    // Both: the tracked materials alone, or with the goals.
+    for (bool withGoals : {false, true}) {
+        SCOPED_TRACE(withGoals);
+        track({"FirmArrowhead"});
+        amber = addCharacter("Amber");
+        host.tap("FloatingButtons/edit");
+        EXPECT_NE(host.text(card + "Body").find("1 tracked material and the materials of 1 goal"), std::string::npos)
+            << host.text(card + "Body");
+        EXPECT_EQ(shownButtons(), (std::vector<std::string>{"Cancel", "Confirm", "ClearAll"}));
+        EXPECT_EQ(host.text(card + "Actions/Confirm"), "Only the tracked materials");
+        EXPECT_EQ(host.text(card + "Actions/ClearAll"), "The tracked materials and all goals");
+        host.tap(card + (withGoals ? "Actions/ClearAll" : "Actions/Confirm"));
+        host.frame();
+        EXPECT_TRUE(ga().savedMaterialList.empty());
+        EXPECT_TRUE(ga().panelList.empty());
+        EXPECT_EQ(plan().goals().size(), withGoals ? 0u : 1u);
+        EXPECT_EQ(panels(ga().VerticalLayout).empty(), withGoals);
+        if (!withGoals) ASSERT_TRUE(PlanKeeper::i->removeGoal(amber).ok());
+    }
+
+    // Only tracked materials: the question it always asked.
+    track({"FirmArrowhead"});
+    host.tap("FloatingButtons/edit");
+    EXPECT_EQ(shownButtons(), (std::vector<std::string>{"Cancel", "Confirm"}));
+    EXPECT_EQ(host.text(card + "Actions/Confirm"), "Delete all");
+    host.tap(card + "Actions/Cancel");
+}

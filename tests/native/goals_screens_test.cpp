@@ -142,8 +142,15 @@ TEST_F(GoalScreens, AGoalThatCannotBePlannedSaysWhyAndIsNotAdded) {
     host.frame();
     ASSERT_TRUE(host.shown("GoalEditMenu"));
 
-    host.tap(kTargetPhase + "/Minus");  // phase 5 stops at level 80, the target stays 90
+    // Phase 5 stops at level 80: the target level comes down with it, and its
+    // talents to the highest that phase allows.
+    host.tap(kTargetPhase + "/Minus");
     auto& editor = *host.require("GoalEditMenu").get<GoalEditor>();
+    EXPECT_EQ(editor.goal().targetLevel, 80);
+    EXPECT_EQ(host.require(kEdit + "Ascension/LevelRow/TargetLevel/Input").get<engine::InputField>()->text(), "80");
+    ASSERT_LT(editor.goal().targetTalents[0], 10);
+    EXPECT_EQ(planner::checkGoal(host.app().planData(), editor.goal()), std::nullopt);
+    host.tap(kTargetAttack + "/Plus");  // a talent level phase 5 does not allow
     auto why = planner::checkGoal(host.app().planData(), editor.goal());
     ASSERT_TRUE(why);
     EXPECT_TRUE(host.shown("GoalEditMenu/Status/Problem"));
@@ -155,7 +162,7 @@ TEST_F(GoalScreens, AGoalThatCannotBePlannedSaysWhyAndIsNotAdded) {
     EXPECT_TRUE(plan().goals().empty());
     EXPECT_TRUE(host.shown("GoalEditMenu"));
 
-    host.tap(kTargetPhase + "/Plus");
+    host.tap(kTargetAttack + "/Minus");
     EXPECT_TRUE(host.shown("GoalEditMenu/Status/Summary"));
     EXPECT_TRUE(host.require("GoalEditMenu/Actions/CommitGoal").get<engine::Button>()->interactable());
 
@@ -176,12 +183,26 @@ TEST_F(GoalScreens, AGoalThatCannotBePlannedSaysWhyAndIsNotAdded) {
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.text);
+        const std::string before = host.text("GoalEditMenu/Status/Summary");
         typeLevel(c.text);
         EXPECT_EQ(editor.goal().level, c.level);
         EXPECT_EQ(host.require(kLevel + "/Input").get<engine::InputField>()->text(), std::to_string(c.level));
-        if (c.refused) EXPECT_EQ(host.text("GoalEditMenu/Status/Problem"), c.refused);
-        else EXPECT_FALSE(host.shown("GoalEditMenu/Status/Problem"));
+        // A refusal shows beside the summary, which stays that of the goal as it was.
+        EXPECT_TRUE(host.shown("GoalEditMenu/Status/Summary"));
+        EXPECT_EQ(host.text("GoalEditMenu/Status/Summary"), needsSummary(planner::needsOf(host.app().planData(), editor.goal())));
+        if (c.refused) {
+            EXPECT_EQ(host.text("GoalEditMenu/Status/Problem"), c.refused);
+            EXPECT_EQ(host.text("GoalEditMenu/Status/Summary"), before);
+        } else {
+            EXPECT_FALSE(host.shown("GoalEditMenu/Status/Problem"));
+        }
     }
+    // A typed level its phase does not allow takes the phase with it.
+    typeLevel("50");
+    EXPECT_EQ(editor.goal().level, 50);
+    EXPECT_EQ(editor.goal().phase, 2);
+    EXPECT_EQ(host.text(kEdit + "Ascension/PhaseRow/Phase/Value"), "2");
+    EXPECT_FALSE(host.shown("GoalEditMenu/Status/Problem"));
     EXPECT_TRUE(plan().goals().empty());
 }
 
@@ -310,4 +331,145 @@ TEST_F(GoalScreens, TheDetailCountsTheSharedInventory) {
     host.reopen();
     EXPECT_EQ(PlanKeeper::i->plan().have("CrownOfInsight"), n);
     EXPECT_TRUE(PlanKeeper::i->plan().ready(id));
+}
+
+TEST_F(GoalScreens, BackAsksToDiscardOnlyWhatChanged) {
+    threeGoals();
+    const planner::Goal saved = plan().goals()[1];
+    host.tap(control(1, "Edit"));
+    ASSERT_TRUE(host.shown("GoalEditMenu"));
+    // Nothing changed, or changed and changed back: no question.
+    host.tap("GoalEditMenu/MenuHeader/BackButton");
+    EXPECT_EQ(current(), "GoalsMenu");
+    host.tap(control(1, "Edit"));
+    host.tap(kTargetAttack + "/Minus");
+    host.tap(kTargetAttack + "/Plus");
+    host.tap("GoalEditMenu/MenuHeader/BackButton");
+    EXPECT_EQ(current(), "GoalsMenu");
+
+    // Changed: the back button and the back key ask; "Keep editing" keeps the change.
+    host.tap(control(1, "Edit"));
+    host.tap(kTargetAttack + "/Minus");
+    host.tap("GoalEditMenu/MenuHeader/BackButton");
+    EXPECT_EQ(current(), "GoalEditMenu");
+    ASSERT_TRUE(host.shown("GoalEditMenu/DiscardConfirm"));
+    EXPECT_EQ(host.text("GoalEditMenu/DiscardConfirm/Card/Title"), "Discard changes?");
+    host.tap("GoalEditMenu/DiscardConfirm/Card/Actions/Cancel");
+    EXPECT_FALSE(host.shown("GoalEditMenu/DiscardConfirm"));
+    EXPECT_EQ(host.require("GoalEditMenu").get<GoalEditor>()->goal().targetTalents[0], 9);
+    host.system.backHeld = true;
+    host.frame();
+    host.system.backHeld = false;
+    EXPECT_TRUE(host.shown("GoalEditMenu/DiscardConfirm"));
+    host.system.backHeld = true;  // the back key closes the question, the editor stays
+    host.frame();
+    host.system.backHeld = false;
+    EXPECT_FALSE(host.shown("GoalEditMenu/DiscardConfirm"));
+    EXPECT_EQ(current(), "GoalEditMenu");
+
+    // Discard leaves the goal as it was saved.
+    host.tap("GoalEditMenu/MenuHeader/BackButton");
+    host.tap("GoalEditMenu/DiscardConfirm/Card/Actions/Confirm");
+    EXPECT_EQ(current(), "GoalsMenu");
+    EXPECT_EQ(*plan().goal(saved.id), saved);
+    // Opened again, it shows what is saved and asks nothing.
+    host.tap(control(1, "Edit"));
+    EXPECT_EQ(host.text(kTargetAttack + "/Value"), "10");
+    host.tap("GoalEditMenu/MenuHeader/BackButton");
+    EXPECT_EQ(current(), "GoalsMenu");
+}
+
+TEST_F(GoalScreens, ASecondGoalForTheSameSubjectIsSaidAndCanOpenTheFirst) {
+    auto first = defaults(GoalKind::Character, "KaedeharaKazuha");
+    first.targetTalents = {6, 6, 6};
+    ASSERT_TRUE(PlanKeeper::i->addGoal(first).ok());
+    const auto id = plan().goals()[0].id;
+    auto& editor = *host.require("GoalEditMenu").get<GoalEditor>();
+    auto openNew = [&](const std::string& who) {
+        ga().CharacterSelected = character(who);
+        editor.OpenForCharacter();
+        host.frame();
+    };
+
+    openNew("KaedeharaKazuha");
+    ASSERT_TRUE(host.shown("GoalEditMenu/DuplicateGoal"));
+    EXPECT_EQ(host.text("GoalEditMenu/DuplicateGoal/Card/Title"), "Kaedehara Kazuha already has a goal.");
+    // Opening it edits the one there is.
+    host.tap("GoalEditMenu/DuplicateGoal/Card/Actions/OpenExisting");
+    EXPECT_FALSE(host.shown("GoalEditMenu/DuplicateGoal"));
+    EXPECT_TRUE(editor.editing());
+    EXPECT_EQ(editor.goal().id, id);
+    EXPECT_EQ(host.text("GoalEditMenu/Actions/CommitGoal"), "Save");
+    EXPECT_EQ(host.text(kTargetAttack + "/Value"), "6");
+    host.tap("GoalEditMenu/Actions/CommitGoal");
+    EXPECT_EQ(plan().goals().size(), 1u);
+
+    // Or another is added anyway.
+    openNew("KaedeharaKazuha");
+    host.tap("GoalEditMenu/DuplicateGoal/Card/Actions/AddAnother");
+    EXPECT_FALSE(host.shown("GoalEditMenu/DuplicateGoal"));
+    EXPECT_FALSE(editor.editing());
+    host.tap("GoalEditMenu/Actions/CommitGoal");
+    EXPECT_EQ(plan().goals().size(), 2u);
+
+    // Editing a goal, or a new one for someone else, says nothing.
+    editor.openGoal(id);
+    host.frame();
+    EXPECT_FALSE(host.shown("GoalEditMenu/DuplicateGoal"));
+    openNew("Amber");
+    EXPECT_FALSE(host.shown("GoalEditMenu/DuplicateGoal"));
+}
+
+TEST_F(GoalScreens, SkippedTalentsAndMaterialsLeaveTheNeeds) {
+    ga().CharacterSelected = character("HuTao");
+    auto& editor = *host.require("GoalEditMenu").get<GoalEditor>();
+    editor.OpenForCharacter();
+    host.frame();
+    auto& data = host.app().planData();
+    const auto whole = planner::needsOf(data, editor.goal());
+    auto rows = [&] { return live(host.require(kEdit + "SkipMaterials/SkipList").shared()); };
+    auto rowOf = [&](const std::string& key) -> engine::ScreenObject& {
+        for (auto* r : rows())
+            if (r->get<GoalSkip>()->key == key) return *r;
+        throw std::runtime_error("no row for " + key);
+    };
+    ASSERT_EQ(rows().size(), whole.materials.size()) << "every material of the goal has a row";
+    auto* hu = data.character("HuTao");
+    const std::string burst = kEdit + "Talents/ElementalBurst";
+    struct Row {
+        const char* what;
+        std::function<void()> tap;
+        std::vector<std::string> skipped;  // the goal's list after the tap
+    };
+    const Row steps[] = {
+        {"a material", [&] { host.tap(*rowOf(hu->localSpecialty).findChild("Skip")); }, {hu->localSpecialty}},
+        {"a talent", [&] { host.tap(burst + "/Skip"); }, {hu->localSpecialty, "talent:ElementalBurst"}},
+        {"the material taken back", [&] { host.tap(*rowOf(hu->localSpecialty).findChild("Skip")); }, {"talent:ElementalBurst"}},
+        {"the talent taken back", [&] { host.tap(burst + "/Skip"); }, {}},
+    };
+    for (auto& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.tap();
+        EXPECT_EQ(editor.goal().skipped, s.skipped);
+        planner::Goal expected = editor.goal();
+        expected.skipped = s.skipped;
+        EXPECT_EQ(host.text("GoalEditMenu/Status/Summary"), needsSummary(planner::needsOf(data, expected)));
+        bool talent = std::find(s.skipped.begin(), s.skipped.end(), "talent:ElementalBurst") != s.skipped.end();
+        bool local = std::find(s.skipped.begin(), s.skipped.end(), hu->localSpecialty) != s.skipped.end();
+        EXPECT_EQ(host.text(burst + "/Skip"), talent ? "Not needed \u00B7 take back" : "I don't need this talent");
+        EXPECT_EQ(host.require(burst).styleClass().find("skipped") != std::string::npos, talent);
+        auto& row = rowOf(hu->localSpecialty);
+        EXPECT_EQ(row.findChild("Skip")->findChild("Label")->get<engine::Text>()->text(), local ? "Take back" : "I have this already");
+        EXPECT_EQ(row.findChild("Texts")->findChild("Note")->get<engine::Text>()->text(),
+                  local ? "Left out: you have it already" : groupedNumber(whole.materials.at(hu->localSpecialty)) + " needed");
+    }
+    // Kept with the goal: a skipped crown is not missing for it.
+    host.tap(*rowOf(hu->crown).findChild("Skip"));
+    host.tap("GoalEditMenu/Actions/CommitGoal");
+    ASSERT_EQ(plan().goals().size(), 1u);
+    EXPECT_EQ(plan().goals()[0].skipped, std::vector<std::string>{hu->crown});
+    EXPECT_FALSE(plan().needs(plan().goals()[0].id).materials.count(hu->crown));
+    const std::string crown = hu->crown;
+    host.reopen();
+    EXPECT_EQ(PlanKeeper::i->plan().goals()[0].skipped, std::vector<std::string>{crown});
 }

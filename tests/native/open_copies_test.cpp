@@ -152,7 +152,7 @@ TEST(OpenCopies, AGoalBeingEditedSurvivesAnotherCopysChangeToSomethingElse) {
     editor->openGoal(id);
     ASSERT_TRUE(b.shown("GoalEditMenu"));
     *editor->slot("targetLevel") = 80;
-    editor->changed();
+    editor->changed("targetLevel");
     for (const char* key : {GameAsset::kTrackedListKey, PlanKeeper::kInventoryKey, PlanKeeper::kGoalsKey})
         b.store.values[key] = afterA.at(key);
     b.app().store().storeChanged("");
@@ -198,7 +198,7 @@ TEST(OpenCopies, AGoalOrCountChangedThereWhileOpenHereIsSaid) {
         auto editor = b.require("GoalEditMenu").getInChildren<GoalEditor>();
         editor->openGoal(PlanKeeper::i->plan().goals().at(0).id);
         *editor->slot("targetLevel") = 80;
-        editor->changed();
+        editor->changed("targetLevel");
         b.frame();
         b.store.values[PlanKeeper::kGoalsKey] = afterA.at(PlanKeeper::kGoalsKey);
         b.app().store().storeChanged(PlanKeeper::kGoalsKey);

@@ -158,6 +158,128 @@ TEST(PlannerNeeds, ExpIsShownAsTheItemsThatCoverIt) {
     EXPECT_FALSE(planner::needsOf(data(), g).materials.count("CrownOfInsight"));
 }
 
+TEST(PlannerGoals, TheLevelFollowsThePhaseAndThePhaseATypedLevel) {
+    using planner::GoalEnd;
+    enum What { Phase, Level };
+    struct Row {
+        const char* what;
+        Goal goal;
+        What changed;
+        GoalEnd end;
+        int phase, level, targetPhase, targetLevel;  // after following
+    };
+    const Goal hu = character("HuTao");
+    const Goal dull = weapon("DullBlade");  // 1 star: phases 0..4, levels to 70
+    auto at = [](Goal g, int phase, int level, int targetPhase, int targetLevel) {
+        return only(g, phase, targetPhase, level, targetLevel, g.talents, g.targetTalents);
+    };
+    const Row rows[] = {
+        {"current phase raised: the level rises to its lowest", at(hu, 1, 1, 6, 90), Phase, GoalEnd::Current, 1, 20, 6, 90},
+        {"raised again", at(hu, 2, 20, 6, 90), Phase, GoalEnd::Current, 2, 40, 6, 90},
+        {"a level inside the raised phase stays", at(hu, 1, 30, 6, 90), Phase, GoalEnd::Current, 1, 30, 6, 90},
+        {"current phase lowered: the level comes down to its top", at(hu, 4, 75, 6, 90), Phase, GoalEnd::Current, 4, 70, 6, 90},
+        {"target phase lowered", at(hu, 0, 1, 5, 90), Phase, GoalEnd::Target, 0, 1, 5, 80},
+        {"target phase raised", at(hu, 0, 1, 3, 40), Phase, GoalEnd::Target, 0, 1, 3, 50},
+        {"a current raised past the target takes it along", at(hu, 5, 60, 4, 70), Phase, GoalEnd::Current, 5, 70, 5, 70},
+        {"a target lowered below the current takes it down", at(hu, 5, 75, 4, 90), Phase, GoalEnd::Target, 4, 70, 4, 70},
+        {"typed level above the phase: the lowest phase that reaches it", at(hu, 0, 50, 6, 90), Level, GoalEnd::Current, 2, 50, 6, 90},
+        {"typed level 20 stays at phase 0", at(hu, 0, 20, 6, 90), Level, GoalEnd::Current, 0, 20, 6, 90},
+        {"typed level below the phase: the highest phase that allows it", at(hu, 6, 45, 6, 90), Level, GoalEnd::Current, 2, 45, 6, 90},
+        {"typed target 70 at phase 6", at(hu, 0, 1, 6, 70), Level, GoalEnd::Target, 0, 1, 5, 70},
+        {"typed current above the target", at(hu, 0, 85, 5, 80), Level, GoalEnd::Current, 6, 85, 6, 85},
+        {"a weapon's own phases", at(dull, 0, 65, 4, 70), Level, GoalEnd::Current, 4, 65, 4, 70},
+        {"a weapon's target phase lowered", at(dull, 0, 1, 3, 70), Phase, GoalEnd::Target, 0, 1, 3, 60},
+    };
+    for (auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        Goal g = r.goal;
+        if (r.changed == Phase) planner::levelFollowsPhase(data(), g, r.end);
+        else planner::phaseFollowsLevel(data(), g, r.end);
+        EXPECT_EQ((std::array{g.phase, g.level, g.targetPhase, g.targetLevel}),
+                  (std::array{r.phase, r.level, r.targetPhase, r.targetLevel}));
+        EXPECT_EQ(planner::checkGoal(data(), g), std::nullopt);
+    }
+    // Talents a lowered phase does not allow come down with it; the current talents stay at or below the targets.
+    Goal g = hu;
+    g.targetPhase = 4;
+    planner::levelFollowsPhase(data(), g, GoalEnd::Target);
+    auto& levels = data().tables.talentLevels;
+    std::int32_t top = 1;
+    for (auto& l : levels)
+        if (l.requiredAscensionPhase <= 4) top = std::max(top, l.level);
+    EXPECT_LT(top, 10);
+    EXPECT_EQ(g.targetTalents, (std::array{top, top, top}));
+    g.talents = {top, top, top};
+    g.phase = 2;
+    planner::levelFollowsPhase(data(), g, GoalEnd::Current);
+    EXPECT_LT(g.talents[0], top);
+    EXPECT_EQ(planner::checkGoal(data(), g), std::nullopt);
+    // A subject the tables lack is left as it is.
+    Goal nobody = hu;
+    nobody.subject = "Nobody";
+    nobody.phase = 3;
+    planner::levelFollowsPhase(data(), nobody, GoalEnd::Current);
+    EXPECT_EQ(nobody.level, 1);
+}
+
+TEST(PlannerNeeds, SkippedTalentsAndMaterialsAreLeftOut) {
+    const Goal hu = character("HuTao");
+    const auto all = planner::needsOf(data(), hu);
+    auto* c = data().character("HuTao");
+    ASSERT_TRUE(c);
+    struct Row {
+        const char* what;
+        std::vector<std::string> skipped;
+        std::vector<std::string> gone;  // materials no longer needed
+        bool lessMora;
+    };
+    const Row rows[] = {
+        {"a material", {c->localSpecialty}, {c->localSpecialty}, false},
+        {"the crown", {c->crown}, {c->crown}, false},
+        {"all three talents", {planner::talentSkipKey(0), planner::talentSkipKey(1), planner::talentSkipKey(2)},
+         {c->crown, c->talents.front().weeklyBossMaterial, c->talents.front().bookByLevel[10]}, true},
+        {"a talent and a material", {planner::talentSkipKey(2), c->bossMaterial}, {c->bossMaterial}, true},
+    };
+    for (auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        Goal g = hu;
+        for (auto& k : r.skipped) planner::setSkipped(g, k, true);
+        auto n = planner::needsOf(data(), g);
+        for (auto& k : r.gone) {
+            ASSERT_TRUE(all.materials.count(k)) << k;
+            EXPECT_FALSE(n.materials.count(k)) << k;
+        }
+        EXPECT_LT(n.materials.size() + r.gone.size(), all.materials.size() + 1);
+        if (r.lessMora) EXPECT_LT(n.mora, all.mora);
+        else EXPECT_EQ(n.mora, all.mora);
+        EXPECT_EQ(n.exp, all.exp) << "skipping never touches the EXP";
+        // The goal still lists every material its steps use but those of a skipped talent.
+        auto listed = planner::materialsOf(data(), g);
+        for (auto& [k, count] : n.materials) EXPECT_NE(std::find(listed.begin(), listed.end(), k), listed.end()) << k;
+        for (auto& k : r.skipped)
+            if (k.rfind("talent:", 0) != 0) EXPECT_NE(std::find(listed.begin(), listed.end(), k), listed.end()) << k;
+        // Taken back, the needs are whole again.
+        for (auto& k : r.skipped) planner::setSkipped(g, k, false);
+        EXPECT_TRUE(g.skipped.empty());
+        EXPECT_EQ(planner::needsOf(data(), g).materials, all.materials);
+    }
+    // One skipped talent leaves the other two's needs: its levels' mora only.
+    Goal g = hu;
+    planner::setSkipped(g, planner::talentSkipKey(0), true);
+    planner::setSkipped(g, planner::talentSkipKey(0), true);  // twice is once
+    EXPECT_EQ(g.skipped.size(), 1u);
+    std::int64_t talentMora = 0;
+    for (auto& row : data().tables.talentLevels) talentMora += row.mora;
+    EXPECT_EQ(planner::needsOf(data(), g).mora, all.mora - talentMora);
+    // A skipped talent's levels are not checked: a target it could not reach does not stop the goal.
+    g.targetPhase = 4;
+    g.targetLevel = 70;
+    g.targetTalents = {10, 6, 6};
+    EXPECT_EQ(planner::checkGoal(data(), g), std::nullopt);
+    planner::setSkipped(g, planner::talentSkipKey(0), false);
+    EXPECT_TRUE(planner::checkGoal(data(), g).has_value());
+}
+
 TEST(PlannerGoals, GoalsThatCannotBePlannedSayWhy) {
     struct Row {
         const char* what;

@@ -330,15 +330,49 @@ async function boot() {
   });
   root.addEventListener('input', (e) => {
     const el = e.target;
+    if (el.fpKind === Kind.Input) el.fpReselect = false;
     if (el.fpKind === Kind.Input) withString(M, el.value, (p, n) => M._fp_input(el.fpH, p, n));
   });
+  // A typed number replaces the one shown: a numeric field selects its whole
+  // text when it gets focus. The mouseup that follows a tap or click would put
+  // the caret back (mobile browsers do it after focus), so the first one after
+  // focus selects again, once; typing or leaving ends that.
+  function selectAll(el) {
+    try {
+      el.setSelectionRange(0, el.value.length);
+    } catch {
+      el.select();
+    }
+  }
   root.addEventListener('focusin', (e) => {
-    if (e.target.fpKind === Kind.Input) M._fp_focus(e.target.fpH);
+    const el = e.target;
+    if (el.fpKind !== Kind.Input) return;
+    M._fp_focus(el.fpH);
+    if (!el.fpNumeric) return;
+    selectAll(el);
+    el.fpReselect = true;
+    setTimeout(() => {
+      if (el.fpReselect && document.activeElement === el) selectAll(el);
+    }, 0);
   });
+  root.addEventListener(
+    'mouseup',
+    (e) => {
+      const el = e.target;
+      if (!el.fpReselect) return;
+      el.fpReselect = false;
+      e.preventDefault();
+      selectAll(el);
+    },
+    true,
+  );
   root.addEventListener('focusout', (e) => {
-    if (e.target.fpKind === Kind.Input) M._fp_end_edit(e.target.fpH);
+    if (e.target.fpKind !== Kind.Input) return;
+    e.target.fpReselect = false;
+    M._fp_end_edit(e.target.fpH);
   });
   root.addEventListener('keydown', (e) => {
+    if (e.target.fpKind === Kind.Input) e.target.fpReselect = false;
     if (e.key !== 'Enter' || e.target.fpKind !== Kind.Input) return;
     const next = e.target.enterKeyHint === 'next' ? nextField(e.target) : null;
     if (next) {

@@ -179,6 +179,32 @@ export function readableName(name) {
 }
 
 // Drawn duplicates of a text (its shadow) are not read.
+// A name that wraps only between words: its widest word's width in em, as
+// --word-em, lets the stylesheet shrink the type until that word fits its box
+// (measured on a canvas in the element's font family and weight: no layout).
+const wordCanvas = document.createElement('canvas').getContext('2d');
+const fontOf = new Map();  // class -> "weight family"
+const unfitted = new Set();  // names not in the page yet: measured once they are
+function fitWords(el) {
+  const text = el.fpText.data;
+  let font = fontOf.get(el.className);
+  if (font === undefined) {
+    const cs = el.isConnected ? getComputedStyle(el) : null;
+    if (!cs || !cs.fontFamily) {
+      unfitted.add(el);
+      return;
+    }
+    font = `${cs.fontWeight} 100px ${cs.fontFamily}`;
+    fontOf.set(el.className, font);
+  }
+  unfitted.delete(el);
+  wordCanvas.font = font;
+  let widest = 0;
+  for (const word of text.split(/\s+|(?<=-)/)) if (word) widest = Math.max(widest, wordCanvas.measureText(word).width);
+  if (widest > 0) el.style.setProperty('--word-em', (widest / 100).toFixed(3));
+  else el.style.removeProperty('--word-em');
+}
+
 function isShadow(el) {
   return /shadow/i.test(el.getAttribute('data-name') || '') || el.classList.contains('shadow');
 }
@@ -444,6 +470,7 @@ export class Renderer {
           else el.removeAttribute('inputmode');
           if (flags & InputNext) el.enterKeyHint = 'next';
           else el.removeAttribute('enterkeyhint');
+          el.fpNumeric = (flags & InputNumeric) !== 0;  // selects its text on focus (app.js)
           if (placeholder) el.placeholder = placeholder;
           else el.removeAttribute('placeholder');
           touched.add(el);
@@ -552,7 +579,9 @@ export class Renderer {
         }
       }
     };
+    for (const el of unfitted) if (el.isConnected && !touched.has(el)) fitWords(el);
     for (const el of touched) {
+      if (el.fpText && el.classList.contains('fit-words')) fitWords(el);
       if (el.fpKind === Kind.ImageBox) describePicture(el);
       if (isShadow(el)) el.setAttribute('aria-hidden', 'true');
       else el.removeAttribute('aria-hidden');
