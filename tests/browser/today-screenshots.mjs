@@ -1,6 +1,6 @@
 // Writes the board with its Today card (two goals, four places, folded to
-// three), and the goals' panels in the domain section, at two phone sizes
-// into docs/screens/. FP_SHOTS=<folder> also writes the unfolded card there.
+// three) at two phone sizes into docs/screens/. FP_SHOTS=<folder> also
+// writes the unfolded card there.
 // Run after building the web host:
 //   node tests/browser/today-screenshots.mjs
 import path from 'node:path';
@@ -29,9 +29,6 @@ for (const size of PHONES) {
     await app.screenshot(path.join(process.env.FP_SHOTS, `today-all-${size.width}.png`));
     await app.tap('TodayFold');
   }
-  await app.page.evaluate(() => document.querySelector('[data-name="TempleMaterial"]').scrollIntoView({ block: 'start' }));
-  await app.page.waitForTimeout(300);
-  await app.screenshot(docsScreen(`goal-board-${size.width}.png`));
   await app.close();
 }
 process.exit(0);
