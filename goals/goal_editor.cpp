@@ -333,11 +333,7 @@ void GoalEditor::syncSkipRows() {
     auto& data = AppRun::current().planData();
     if (planner::checkGoal(data, goal_)) return;
     auto keys = planner::materialsOf(data, goal_);
-    auto rank = [&](const std::string& k) {
-        auto* m = data.material(k);
-        return m ? std::tuple{static_cast<int>(m->kind), m->family, m->tier} : std::tuple{99, std::string(), 0};
-    };
-    std::stable_sort(keys.begin(), keys.end(), [&](auto& a, auto& b) { return rank(a) < rank(b); });
+    sortByKindFamilyTier(data, keys);
     auto rows = liveChildren(skipList);
     bool same = rows.size() == keys.size();
     for (std::size_t k = 0; same && k < keys.size(); ++k) {

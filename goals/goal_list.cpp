@@ -33,15 +33,18 @@ std::string progressText(std::size_t missing) {
 
 }  // namespace
 
-std::vector<std::string> goalMaterials(const planner::Plan& plan, planner::GoalId id) {
-    std::vector<std::string> keys;
-    for (auto& [key, n] : plan.needs(id).materials) keys.push_back(key);
-    auto& data = plan.data();
+void sortByKindFamilyTier(const planner::PlanData& data, std::vector<std::string>& keys) {
     auto rank = [&](const std::string& k) {
         auto* m = data.material(k);
         return m ? std::tuple{static_cast<int>(m->kind), m->family, m->tier} : std::tuple{99, std::string(), 0};
     };
     std::stable_sort(keys.begin(), keys.end(), [&](auto& a, auto& b) { return rank(a) < rank(b); });
+}
+
+std::vector<std::string> goalMaterials(const planner::Plan& plan, planner::GoalId id) {
+    std::vector<std::string> keys;
+    for (auto& [key, n] : plan.needs(id).materials) keys.push_back(key);
+    sortByKindFamilyTier(plan.data(), keys);
     return keys;
 }
 

@@ -111,6 +111,8 @@ private:
     engine::TaskId undoTask_ = 0;
 };
 
+// Materials in a steady order: by kind, family and tier.
+void sortByKindFamilyTier(const planner::PlanData& data, std::vector<std::string>& keys);
 // A goal's materials in a steady order: by kind, family and tier.
 std::vector<std::string> goalMaterials(const planner::Plan& plan, planner::GoalId id);
 // "Hu Tao" or "Amos' Bow": the goal's subject as the catalogue names it.
