@@ -112,7 +112,7 @@ Result Plan::moveGoal(GoalId id, std::size_t position) {
     return changed(true, {id}, keysOf(needsOf(*data_, g)));
 }
 
-Result Plan::setHave(const std::string& material, std::int64_t count) {
+Result Plan::setHave(std::string material, std::int64_t count) {
     if (!data_->material(material)) return refuse("There is no material \u201C" + material + "\u201D.");
     if (count < 0 || count > kMaxCount) return refuse("A count is a whole number from 0 to 2,147,483,647.");
     if (have(material) == count) return {};
@@ -122,7 +122,7 @@ Result Plan::setHave(const std::string& material, std::int64_t count) {
     return changed(false, {}, {material});
 }
 
-Result Plan::craft(const std::string& material, std::int64_t count) {
+Result Plan::craft(std::string material, std::int64_t count) {
     auto it = facts_.find(material);
     if (it == facts_.end() || it->second.craftedFrom.empty() || it->second.craftCount <= 0)
         return refuse("This material cannot be crafted.");

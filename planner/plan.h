@@ -79,9 +79,10 @@ public:
     // Puts a removed goal back where it was (undo); refused when the id is in use.
     Result restoreGoal(const Goal& goal, std::size_t position);
     Result moveGoal(GoalId id, std::size_t position);
-    Result setHave(const std::string& material, std::int64_t count);
+    // Both take the key by value: a key read from materials() stays valid while the change clears it.
+    Result setHave(std::string material, std::int64_t count);
     // Crafts `count` of material from the tier below: 3 -> 1 in the inventory.
-    Result craft(const std::string& material, std::int64_t count);
+    Result craft(std::string material, std::int64_t count);
 
     // ---- state ----
     const std::vector<Goal>& goals() const { return goals_; }

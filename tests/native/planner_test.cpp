@@ -373,6 +373,26 @@ TEST(PlannerInventory, EditingAGoalMovesItsNeeds) {
     EXPECT_EQ(*plan.goal(id), g);
 }
 
+TEST(PlannerCommands, AKeyReadFromTheDerivedCountsMayBePassedBack) {
+    // materials() is cleared by the command; the key it handed out must not be read after that.
+    auto plan = emptyPlan();
+    plan.addGoal(character("HuTao"));
+    const auto& first = plan.materials().begin()->first;
+    const std::string key = first;
+    auto r = plan.setHave(first, 2);
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(r.change.materials, std::vector<std::string>{key});
+    EXPECT_EQ(plan.have(key), 2);
+    std::string gem;
+    for (auto& [k, m] : plan.materials())
+        if (plan.facts().count(k) && !plan.facts().at(k).craftedFrom.empty()) gem = k;
+    ASSERT_FALSE(gem.empty());
+    ASSERT_TRUE(plan.setHave(plan.facts().at(gem).craftedFrom, 3).ok());
+    auto crafted = plan.craft(plan.materials().find(gem)->first, 1);
+    ASSERT_TRUE(crafted.ok()) << *crafted.refused;
+    EXPECT_EQ(plan.have(gem), 1);
+}
+
 TEST(PlannerCrafting, LowerTiersCountTowardHigherOnes) {
     auto plan = emptyPlan();
     // Phase 5 to 6 needs 6 of the highest gem tier.
