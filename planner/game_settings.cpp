@@ -22,9 +22,11 @@ std::string shown(const Json& j) {
 
 bool wholeNumber(const Json& j, std::int64_t lo, std::int64_t hi, std::int32_t& out) {
     if (!j.is_number_integer()) return false;
-    if (j.is_number_unsigned() ? j.get<std::uint64_t>() > std::uint64_t(hi) : j.get<std::int64_t>() > hi) return false;
-    if (!j.is_number_unsigned() && j.get<std::int64_t>() < lo) return false;
-    out = static_cast<std::int32_t>(j.get<std::int64_t>());
+    // Above INT64_MAX only as unsigned: compared as such, never cast.
+    if (j.is_number_unsigned() && j.get<std::uint64_t>() > std::uint64_t(INT64_MAX)) return false;
+    const std::int64_t v = j.get<std::int64_t>();
+    if (v < lo || v > hi) return false;
+    out = static_cast<std::int32_t>(v);
     return true;
 }
 
