@@ -75,7 +75,7 @@ TEST(MyGame, TheSheetEditsAndStoresEachSettingAtOnce) {
     EXPECT_EQ(field(host, "Resin/ResinRow").text(), "180");
     EXPECT_EQ(field(host, "Estimates/WeeklyRow").text(), "2");
     EXPECT_EQ(host.text(kBody + "Estimates/WeeklyRow/Tag"), "estimate");
-    EXPECT_FALSE(host.shown(kBody + "Estimates/WeeklyRow/Reset")) << "the usual value is in use";
+    EXPECT_FALSE(host.shown(kBody + "Estimates/WeeklyRow/Field/Reset")) << "the usual value is in use";
     EXPECT_EQ(field(host, "Estimates/SpecialtyRow").text(), "") << "the facts give no number";
     EXPECT_EQ(host.store.values.count(GameSettingsKeeper::kKey), 0u) << "opening the sheet stores nothing";
 
@@ -117,12 +117,12 @@ TEST(MyGame, TheSheetEditsAndStoresEachSettingAtOnce) {
     type(host, "Estimates/SpecialtyRow", "12");
     expected.localSpecialtyPerRound = 12;
     EXPECT_EQ(stored(host), expected);
-    EXPECT_TRUE(host.shown(kBody + "Estimates/WeeklyRow/Reset"));
-    host.tap(kBody + "Estimates/WeeklyRow/Reset");
+    EXPECT_TRUE(host.shown(kBody + "Estimates/WeeklyRow/Field/Reset"));
+    host.tap(kBody + "Estimates/WeeklyRow/Field/Reset");
     expected.weeklyMaterialPerClaim.reset();
     EXPECT_EQ(stored(host), expected);
     EXPECT_EQ(field(host, "Estimates/WeeklyRow").text(), "2");
-    EXPECT_FALSE(host.shown(kBody + "Estimates/WeeklyRow/Reset"));
+    EXPECT_FALSE(host.shown(kBody + "Estimates/WeeklyRow/Field/Reset"));
 
     // Back returns to the About sheet; a new run shows what was stored.
     host.tap("MyGameMenu/MenuHeader/BackButton");
