@@ -1,5 +1,7 @@
 #include "app/app_run.h"
 
+#include <set>
+
 #include "app/components.h"
 #include "app/game_asset.h"
 #include "app/plan_keeper.h"
@@ -7,6 +9,7 @@
 #include "app/stored_keys.h"
 #include "engine/screen_loader.h"
 #include "engine/ui.h"
+#include "settings/game_settings_keeper.h"
 
 class ScreenLoaderHolder {
 public:
@@ -46,6 +49,20 @@ planner::PlanData loadPlan(const std::string& path, const Catalogue& catalogue) 
         throw engine::LoadError(path + ": " + e.what());
     }
 }
+// The settings' facts; the weekly claims go up to the catalogue's weekly bosses.
+planner::SettingsFacts loadSettingsFacts(const std::string& path, const Catalogue& catalogue) {
+    std::set<std::string> weeklyBosses;
+    for (auto& m : catalogue.materials)
+        if (m->source.rfind("Weekly boss: ", 0) == 0) weeklyBosses.insert(m->source);
+    try {
+        return planner::parseSettingsFacts(engine::Json::parse(engine::readFile(path)),
+                                           static_cast<std::int32_t>(weeklyBosses.size()));
+    } catch (const engine::Json::parse_error& e) {
+        throw engine::LoadError(path + ": not valid JSON: " + e.what());
+    } catch (const planner::DataError& e) {
+        throw engine::LoadError(path + ": " + e.what());
+    }
+}
 }  // namespace
 
 AppRun& AppRun::current() { return *g_current; }
@@ -58,6 +75,7 @@ AppRun::AppRun(engine::Platform platform, const std::string& dataDir) : dataDir_
     planData_ = loadPlan(dataDir + "/catalogue/planning.json", catalogue_);
     plan_ = std::make_unique<planner::Plan>(planData_, planFacts(catalogue_));
     settings_ = Settings::load(dataDir + "/settings.json");
+    settingsFacts_ = loadSettingsFacts(dataDir + "/settings/my-game.json", catalogue_);
     store_ = std::make_unique<engine::SaveStore>(*platform.store, platform.log, platform.system);
     store_->checkUsable();
     store_->guard(isPlanStoredKey);
@@ -96,6 +114,7 @@ void AppRun::takeUpOtherCopies() {
     takingUp_ = true;  // each owner takes up only its keys another copy changed
     if (PlanKeeper::i) PlanKeeper::i->takeUp();  // first: the board takes its counts from the plan
     if (GameAsset::i) GameAsset::i->takeUp();
+    if (GameSettingsKeeper::i) GameSettingsKeeper::i->takeUp();
     takingUp_ = false;
 }
 

@@ -11,6 +11,7 @@
 #include "engine/assets.h"
 #include "engine/save_store.h"
 #include "engine/world.h"
+#include "planner/game_settings.h"
 #include "planner/plan.h"
 #include "planner/plan_data.h"
 
@@ -43,6 +44,8 @@ public:
     // The player's goals and inventory; changed only through its commands (see PlanKeeper).
     planner::Plan& plan() { return *plan_; }
     const Settings& settings() const { return settings_; }
+    // What the player's game settings are checked and shown against (data/settings/my-game.json).
+    const planner::SettingsFacts& settingsFacts() const { return settingsFacts_; }
     const std::string& dataDir() const { return dataDir_; }
     // Nothing of the app was stored when this run began (a new player, or after a full reset).
     bool firstStart() const { return firstStart_; }
@@ -57,6 +60,7 @@ private:
     planner::PlanData planData_;
     std::unique_ptr<planner::Plan> plan_;
     Settings settings_;
+    planner::SettingsFacts settingsFacts_;
     std::unique_ptr<engine::SaveStore> store_;
     std::unique_ptr<engine::World> world_;
     std::unique_ptr<class ScreenLoaderHolder> screens_;

@@ -35,6 +35,8 @@
 #include "planning/material_lookup.h"
 #include "planning/menu_configurations.h"
 #include "planning/object_selection.h"
+#include "settings/game_settings_keeper.h"
+#include "settings/my_game_sheet.h"
 #include "sound/sound.h"
 
 void registerAllComponents() {
@@ -104,6 +106,10 @@ void registerAllComponents() {
     // Inventory
     r.add<InventoryScreen>();
     r.add<InventoryRow>();
+    // My game
+    r.add<GameSettingsKeeper>();
+    r.add<MyGameSheet>();
+    r.add<MyGameNumber>();
     // Sound
     r.add<Sound>();
     r.add<SoundSwitch>();

@@ -2,6 +2,7 @@
 
 #include "app/app_run.h"
 #include "planner/plan.h"
+#include "settings/game_settings_keeper.h"
 
 GameDay* GameDay::i = nullptr;
 
@@ -38,6 +39,22 @@ void GameDay::setFixedOffset(std::optional<std::int32_t> minutes) {
     weekday_ = -1;
 }
 
+std::optional<std::int32_t> GameDay::offset() const {
+    if (GameSettingsKeeper::i)
+        if (auto region = GameSettingsKeeper::i->regionOffset()) return region;
+    return fixed_;
+}
+
+void GameDay::dayChanged() {
+    readFrame_ = 0;
+    weekday_ = -1;
+}
+
+void GameDay::reread() {
+    read();
+    dayChanged();
+}
+
 void GameDay::update() { weekday(); }
 
 int GameDay::weekday() {
@@ -45,7 +62,8 @@ int GameDay::weekday() {
     if (weekday_ >= 0 && readFrame_ == frame) return weekday_;
     const engine::Clock* clock = world().platform().clock;
     if (!clock) return weekday_ < 0 ? 0 : weekday_;
-    weekday_ = planner::gameWeekday(clock->unixSeconds(), fixed_ ? *fixed_ : clock->utcOffsetMinutes());
+    auto minutes = offset();
+    weekday_ = planner::gameWeekday(clock->unixSeconds(), minutes ? *minutes : clock->utcOffsetMinutes());
     readFrame_ = frame;
     return weekday_;
 }
@@ -80,9 +98,18 @@ void DayRolloverChoice::awake() {
 }
 
 void DayRolloverChoice::onEnable() {
-    if (dropdown && GameDay::i) dropdown->setValue(GameDay::choiceOf(GameDay::i->fixedOffset()));
+    if (dropdown && GameDay::i) dropdown->setValue(GameDay::choiceOf(GameDay::i->offset()));
 }
 
+// A choice here is by hand: it replaces a chosen region.
 void DayRolloverChoice::Choose() {
-    if (dropdown && GameDay::i) GameDay::i->setFixedOffset(GameDay::offsetOf(dropdown->value()));
+    if (!dropdown || !GameDay::i) return;
+    auto minutes = GameDay::offsetOf(dropdown->value());
+    if (minutes == GameDay::i->offset()) return;
+    GameDay::i->setFixedOffset(minutes);
+    if (auto* keeper = GameSettingsKeeper::i; keeper && !keeper->settings().region.empty()) {
+        auto next = keeper->settings();
+        next.region.clear();
+        keeper->change(next);
+    }
 }

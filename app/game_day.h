@@ -1,7 +1,9 @@
 // The game's day: it turns at 04:00, in the device's local time or at a fixed
 // UTC offset the player picks (their server's). Keeps the setting, stored
 // under dayRolloverOffset (minutes; absent: local time), and today's game
-// weekday, read from the clock once a frame.
+// weekday, read from the clock once a frame. A server region chosen in the
+// player's game settings (GameSettingsKeeper) comes first: its offset is the
+// day's, and the week's reset (Monday 04:00) follows the same offset.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +31,12 @@ public:
     // A fixed offset in minutes, or none for the device's local time.
     std::optional<std::int32_t> fixedOffset() const { return fixed_; }
     void setFixedOffset(std::optional<std::int32_t> minutes);  // stores it
+    // The offset the day turns at: the region's, else the fixed one; none for local time.
+    std::optional<std::int32_t> offset() const;
+    // The region changed: today is read again.
+    void dayChanged();
+    // Reads the stored setting again (another open copy may have changed it).
+    void reread();
 
     // Today's game weekday, 0 Monday ... 6 Sunday (read this frame).
     int weekday();

@@ -14,6 +14,8 @@
 #include "engine/memory_store.h"
 #include "engine/save_store.h"
 #include "notices/notices.h"
+#include "settings/game_settings_keeper.h"
+#include "planner/game_settings.h"
 #include "planner/plan_store.h"
 #include "sound/sound.h"
 
@@ -92,6 +94,13 @@ std::string valueProblem(const std::string& key, const std::string& tagged, cons
             return setAside() ? "not a version number" : "";
         case StoredKind::NameList:
             return store.getList(key) ? "" : "not a list";
+        case StoredKind::GameSettings: {
+            auto doc = store.getObject(key);
+            if (!doc) return store.getString(key) ? "not readable" : "not text";
+            static const planner::SettingsFacts kNoFacts;
+            auto read = planner::decodeGameSettings(*doc, readers.settings ? *readers.settings : kNoFacts);
+            return read.problems.empty() ? "" : read.problems.front();
+        }
     }
     return {};
 }
@@ -253,9 +262,12 @@ std::map<std::string, std::string> PlanBackup::currentValues() {
         values[PlanKeeper::kGoalsKey] = "s:" + planner::encodeGoals(plan.goals());
     if (current && (values.count(PlanKeeper::kInventoryKey) || !plan.inventory().empty()))
         values[PlanKeeper::kInventoryKey] = "s:" + planner::encodeInventory(plan.inventory());
+    if (auto* keeper = GameSettingsKeeper::i;
+        current && keeper && (values.count(GameSettingsKeeper::kKey) || keeper->settings() != planner::GameSettings{}))
+        values[GameSettingsKeeper::kKey] = "s:" + planner::encodeGameSettings(keeper->settings());
     // What the app itself cannot read would make the backup refused: it goes
     // without it, as the app does.
-    const backup::Readers readers{run.catalogue(), run.assets(), run.planData()};
+    const backup::Readers readers{run.catalogue(), run.assets(), run.planData(), &run.settingsFacts()};
     for (auto it = values.begin(); it != values.end();) {
         auto problem = backup::valueProblem(it->first, it->second, readers);
         if (problem.empty()) {
@@ -288,7 +300,7 @@ void PlanBackup::BackUp() {
 void PlanBackup::offer(const std::string& text) {
     auto& run = AppRun::current();
     held_.reset();
-    auto read = backup::readBackup(text, {run.catalogue(), run.assets(), run.planData()});
+    auto read = backup::readBackup(text, {run.catalogue(), run.assets(), run.planData(), &run.settingsFacts()});
     if (!read.backup) {
         world().log("Backup refused: " + read.problem);
         if (auto* system = world().platform().system) system->notify(read.problem);

@@ -20,6 +20,7 @@ class AssetLibrary;
 }
 namespace planner {
 class PlanData;
+struct SettingsFacts;
 }
 
 namespace backup {
@@ -34,6 +35,8 @@ struct Readers {
     const Catalogue& catalogue;
     const engine::AssetLibrary& assets;
     const planner::PlanData& plan;
+    // The game settings' facts (regions, ranges); none: the settings are checked against no region.
+    const planner::SettingsFacts* settings = nullptr;
 };
 
 struct Backup {

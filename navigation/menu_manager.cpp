@@ -29,6 +29,7 @@ void MenuManager::describe(engine::TypeBuilder<MenuManager>& t) {
         .field("GoalEditReturn", &MenuManager::GoalEditReturn)
         .field("PanelEditReturn", &MenuManager::PanelEditReturn)
         .field("InventoryMenu", &MenuManager::InventoryMenu)
+        .field("MyGameMenu", &MenuManager::MyGameMenu)
         .op("LoadDefaultMenu", &MenuManager::LoadDefaultMenu)
         .op("LoadSelectionMenu", &MenuManager::LoadSelectionMenu)
         .op("LoadMaterialMenu", &MenuManager::LoadMaterialMenu)
@@ -45,6 +46,7 @@ void MenuManager::describe(engine::TypeBuilder<MenuManager>& t) {
         .op("LoadGoalsMenu", &MenuManager::LoadGoalsMenu)
         .op("LoadInventoryMenu", &MenuManager::LoadInventoryMenu)
         .op("LoadInventoryMenuFromBoard", &MenuManager::LoadInventoryMenuFromBoard)
+        .op("LoadMyGameMenu", &MenuManager::LoadMyGameMenu)
         .op("CloseTutoMenu", &MenuManager::CloseTutoMenu)
         .op("CloseDisclaimerMenu", &MenuManager::CloseDisclaimerMenu)
         .op("BackFromMenu", &MenuManager::BackFromMenu)
@@ -87,7 +89,7 @@ void MenuManager::DisableAllMenu() {
 void MenuManager::hideMenusBut(const ObjRef& kept) {
     for (auto* m : {&DefaultMenu, &SelectionMenu, &WeaponSelectionMenu, &WeaponInfoMenu, &MaterialMenu, &CharacterMenu,
                     &CharacterSelectionMenu, &PanelEditMenu, &CharacterInfoMenu, &GoalEditMenu, &GoalsMenu,
-                    &InventoryMenu})
+                    &InventoryMenu, &MyGameMenu})
         if (!kept || *m != kept) show(*m, false);
 }
 
@@ -235,6 +237,11 @@ void MenuManager::LoadInventoryMenuFromBoard() {
     inventoryFromBoard_ = true;
 }
 
+void MenuManager::LoadMyGameMenu() {
+    immediateSwitch(MyGameMenu);
+    DisablePanelButton();
+}
+
 void MenuManager::CloseTutoMenu() { show(TutoMenu, false); }
 
 void MenuManager::CloseDisclaimerMenu() { show(DisclaimerMenu, false); }
@@ -258,6 +265,10 @@ void MenuManager::BackFromMenu() {
         if (goalsFromBoard_) LoadDefaultMenu();
         else LoadSelectionMenu();
         goalsFromBoard_ = false;
+        return;
+    }
+    if (m && m == MyGameMenu) {
+        LoadDisclaimerMenu();
         return;
     }
     if (m && m == InventoryMenu) {

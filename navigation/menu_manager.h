@@ -31,6 +31,7 @@ public:
     ObjRef GoalEditReturn;  // the menu the goal editor was opened from
     ObjRef PanelEditReturn;  // the menu a material view for the goals was opened from (openMaterialView)
     ObjRef InventoryMenu;
+    ObjRef MyGameMenu;  // the player's game settings, from the About sheet
 
     // A delayed switch shows its menu on the next frame: the list it opens has
     // built its first screenful in the tap's frame, so the screen appears whole.
@@ -60,6 +61,8 @@ public:
     // The inventory screen from the hub or from the board's header: back returns there.
     void LoadInventoryMenu();
     void LoadInventoryMenuFromBoard();
+    // The My game sheet from the About sheet: back returns there.
+    void LoadMyGameMenu();
     void CloseTutoMenu();
     void CloseDisclaimerMenu();
     void BackFromMenu();
