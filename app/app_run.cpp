@@ -46,6 +46,14 @@ planner::PlanData loadPlan(const std::string& path, const Catalogue& catalogue) 
         throw engine::LoadError(path + ": " + e.what());
     }
 }
+
+planner::ScheduleFacts loadSchedule(const std::string& path) {
+    try {
+        return planner::ScheduleFacts::parse(engine::readFile(path));
+    } catch (const planner::DataError& e) {
+        throw engine::LoadError(path + ": " + e.what());
+    }
+}
 }  // namespace
 
 AppRun& AppRun::current() { return *g_current; }
@@ -57,6 +65,7 @@ AppRun::AppRun(engine::Platform platform, const std::string& dataDir) : dataDir_
     catalogue_ = Catalogue::load(dataDir + "/catalogue/catalogue.json", assets_);
     planData_ = loadPlan(dataDir + "/catalogue/planning.json", catalogue_);
     plan_ = std::make_unique<planner::Plan>(planData_, planFacts(catalogue_));
+    scheduleFacts_ = loadSchedule(dataDir + "/catalogue/schedule.json");
     settings_ = Settings::load(dataDir + "/settings.json");
     store_ = std::make_unique<engine::SaveStore>(*platform.store, platform.log, platform.system);
     store_->checkUsable();

@@ -13,6 +13,7 @@
 #include "engine/world.h"
 #include "planner/plan.h"
 #include "planner/plan_data.h"
+#include "planner/schedule_facts.h"
 
 class AppRun {
 public:
@@ -40,6 +41,8 @@ public:
     const engine::AssetLibrary& assets() const { return assets_; }
     const Catalogue& catalogue() const { return catalogue_; }
     const planner::PlanData& planData() const { return planData_; }
+    // The facts of farming in time (data/catalogue/schedule.json) the schedule plans with.
+    const planner::ScheduleFacts& scheduleFacts() const { return scheduleFacts_; }
     // The player's goals and inventory; changed only through its commands (see PlanKeeper).
     planner::Plan& plan() { return *plan_; }
     const Settings& settings() const { return settings_; }
@@ -55,6 +58,7 @@ private:
     engine::AssetLibrary assets_;
     Catalogue catalogue_;
     planner::PlanData planData_;
+    planner::ScheduleFacts scheduleFacts_;
     std::unique_ptr<planner::Plan> plan_;
     Settings settings_;
     std::unique_ptr<engine::SaveStore> store_;
