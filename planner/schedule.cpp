@@ -94,7 +94,7 @@ struct Model {
     std::size_t weeklyCount = 0;
     double localPerRound = 0;  // 0: unknown
     std::int32_t localEvery = 2;  // days between rounds
-    double boss = 0, bossWeekly = 0;
+    double boss = 0;
     std::vector<double> gems;
 };
 
