@@ -49,6 +49,7 @@ planner::PlanData loadPlan(const std::string& path, const Catalogue& catalogue) 
         throw engine::LoadError(path + ": " + e.what());
     }
 }
+
 // The settings' facts; the weekly claims go up to the catalogue's weekly bosses.
 planner::SettingsFacts loadSettingsFacts(const std::string& path, const Catalogue& catalogue) {
     std::set<std::string> weeklyBosses;
@@ -59,6 +60,14 @@ planner::SettingsFacts loadSettingsFacts(const std::string& path, const Catalogu
                                            static_cast<std::int32_t>(weeklyBosses.size()));
     } catch (const engine::Json::parse_error& e) {
         throw engine::LoadError(path + ": not valid JSON: " + e.what());
+    } catch (const planner::DataError& e) {
+        throw engine::LoadError(path + ": " + e.what());
+    }
+}
+
+planner::ScheduleFacts loadSchedule(const std::string& path) {
+    try {
+        return planner::ScheduleFacts::parse(engine::readFile(path));
     } catch (const planner::DataError& e) {
         throw engine::LoadError(path + ": " + e.what());
     }
@@ -74,6 +83,7 @@ AppRun::AppRun(engine::Platform platform, const std::string& dataDir) : dataDir_
     catalogue_ = Catalogue::load(dataDir + "/catalogue/catalogue.json", assets_);
     planData_ = loadPlan(dataDir + "/catalogue/planning.json", catalogue_);
     plan_ = std::make_unique<planner::Plan>(planData_, planFacts(catalogue_));
+    scheduleFacts_ = loadSchedule(dataDir + "/catalogue/schedule.json");
     settings_ = Settings::load(dataDir + "/settings.json");
     settingsFacts_ = loadSettingsFacts(dataDir + "/settings/my-game.json", catalogue_);
     store_ = std::make_unique<engine::SaveStore>(*platform.store, platform.log, platform.system);

@@ -14,6 +14,7 @@
 #include "planner/game_settings.h"
 #include "planner/plan.h"
 #include "planner/plan_data.h"
+#include "planner/schedule_facts.h"
 
 class AppRun {
 public:
@@ -41,6 +42,8 @@ public:
     const engine::AssetLibrary& assets() const { return assets_; }
     const Catalogue& catalogue() const { return catalogue_; }
     const planner::PlanData& planData() const { return planData_; }
+    // The facts of farming in time (data/catalogue/schedule.json) the schedule plans with.
+    const planner::ScheduleFacts& scheduleFacts() const { return scheduleFacts_; }
     // The player's goals and inventory; changed only through its commands (see PlanKeeper).
     planner::Plan& plan() { return *plan_; }
     const Settings& settings() const { return settings_; }
@@ -58,6 +61,7 @@ private:
     engine::AssetLibrary assets_;
     Catalogue catalogue_;
     planner::PlanData planData_;
+    planner::ScheduleFacts scheduleFacts_;
     std::unique_ptr<planner::Plan> plan_;
     Settings settings_;
     planner::SettingsFacts settingsFacts_;

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Rebuilds the shipped catalogue, the planning tables, the pictures, the interface sounds and the contact sheet.
+"""Rebuilds the shipped catalogue, the planning tables, the schedule facts, the pictures, the interface sounds and the contact sheet.
 
     python3 tools/build_data.py [--reference DIR] [--data DIR] [--no-sheet]
 """
@@ -16,7 +16,7 @@ import tempfile
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from fpdata import catalogue, pictures, planning, sheet, sounds  # noqa: E402
+from fpdata import catalogue, pictures, planning, schedule, sheet, sounds  # noqa: E402
 
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
@@ -91,7 +91,7 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--reference", default=os.environ.get(
         "FP_REFERENCE", os.path.join(REPO, "reference", "current")),
-        help="folder holding catalogue-facts.json and ascension-costs.json")
+        help="folder holding catalogue-facts.json, ascension-costs.json and schedule-facts.json")
     ap.add_argument("--data", default=os.path.join(REPO, "data"), help="the app's data folder")
     ap.add_argument("--sheet", default=os.path.join(REPO, "docs", "contact-sheet.png"))
     ap.add_argument("--no-sheet", action="store_true", help="skip the contact sheet screenshot")
@@ -103,18 +103,22 @@ def main():
         existing = catalogue.existing_characters(cat_path)
         doc = catalogue.build(facts, costs, existing)
         plan = planning.build(facts, costs, doc)
+        timing = schedule.build(schedule.load(args.reference))
         pics = pictures.all_pictures(doc, facts, plan)
     except catalogue.FactError as e:
         sys.exit("build_data: fact check failed: %s (nothing written)" % e)
     os.makedirs(os.path.dirname(cat_path), exist_ok=True)
     write_json(cat_path, doc)
     write_json(os.path.join(args.data, "catalogue", "planning.json"), plan)
+    write_json(os.path.join(args.data, "catalogue", "schedule.json"), timing)
     added = len(doc["characters"]) - len(existing) if existing is not None else None
     print("catalogue: %d materials, %d characters%s, %d weapons, %d monsters" % (
         len(doc["materials"]), len(doc["characters"]),
         " (%d new, appended)" % added if added else "", len(doc["weapons"]), len(doc["monsters"])))
     print("planning: %d families, %d talent exceptions" % (
         len(plan["families"]), len(plan["tables"]["talentExceptions"])))
+    print("schedule: %d world levels, %d talent and %d weapon domain levels" % (
+        len(timing["worldLevels"]["levels"]), len(timing["talentDomain"]["levels"]), len(timing["weaponDomain"]["levels"])))
     sections = write_pictures(args.data, pics)
     print("pictures:", sum(len(s) for _, s in sections))
     build_icon_png(args.data)

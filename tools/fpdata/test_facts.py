@@ -12,7 +12,7 @@ sys.dont_write_bytecode = True
 TOOLS = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, TOOLS)
 
-from fpdata import catalogue, pictures, planning  # noqa: E402
+from fpdata import catalogue, pictures, planning, schedule  # noqa: E402
 
 REFERENCE = os.environ.get("FP_REFERENCE", os.path.join(TOOLS, "..", "reference", "current"))
 
@@ -67,6 +67,23 @@ BROKEN = [
     ("enumeration prefix changed", lambda f, c, e: e.reverse()),
 ]
 
+# (what breaks in the schedule facts, how)
+BROKEN_SCHEDULE = [
+    ("a negative claim cost", lambda s: s["claims"]["worldBoss"].update(resin=-40)),
+    ("resin rate and day disagree", lambda s: s["resin"].update(perDay=160)),
+    ("a domain level without its tiers", lambda s: s["talentDomain"]["levels"][3].update(expectedByTier=[2.2, 1.98])),
+    ("expected drops the structure does not give", lambda s: s["weaponDomain"]["levels"][3].update(
+        expectedByTier=[2.2, 2.418, 0.62, 0.5])),
+    ("draw shares beyond 1", lambda s: s["talentDomain"]["levels"][2]["structure"].update(drawTiers=[0, 1.0, 0.1])),
+    ("domain levels opening out of order", lambda s: s["talentDomain"]["levels"][1].update(fromAdventureRank=50)),
+    ("a world level missing", lambda s: s["leyLine"]["byWorldLevel"].pop(3)),
+    ("gems by tier short", lambda s: s["worldBoss"]["byWorldLevel"][0].update(gemByTier=[2.12])),
+    ("no boss floor", lambda s: s["worldBoss"].update(note="")),
+    ("condensed resin on bosses", lambda s: s["resin"]["condensed"]["usableOn"].append("worldBoss")),
+    ("no basis", lambda s: s["leyLine"].pop("basis")),
+    ("no weekly reset hour", lambda s: s["resets"].update(weekly="Mondays")),
+]
+
 
 class FactChecks(unittest.TestCase):
     @classmethod
@@ -100,6 +117,18 @@ class FactChecks(unittest.TestCase):
                 breaks(facts, costs, existing)
                 with self.assertRaises(catalogue.FactError):
                     build(facts, costs, existing)
+
+    def test_schedule_facts_build_and_each_broken_one_stops(self):
+        facts = schedule.load(REFERENCE)
+        doc = schedule.build(facts)
+        self.assertEqual(len(doc["talentDomain"]["levels"][0]["expectedByTier"]), schedule.TALENT_TIERS)
+        self.assertEqual(doc["worldBoss"]["top"]["worldLevel"], len(doc["worldBoss"]["byWorldLevel"]))
+        for what, breaks in BROKEN_SCHEDULE:
+            with self.subTest(what):
+                broken = copy.deepcopy(facts)
+                breaks(broken)
+                with self.assertRaises(catalogue.FactError):
+                    schedule.build(broken)
 
 
 if __name__ == "__main__":
