@@ -50,19 +50,12 @@ planner::PlanData loadPlan(const std::string& path, const Catalogue& catalogue) 
     }
 }
 
-// The settings' facts; the weekly claims go up to the catalogue's weekly bosses.
-planner::SettingsFacts loadSettingsFacts(const std::string& path, const Catalogue& catalogue) {
+// The weekly bosses the catalogue knows: the weekly claims a player can make go up to them.
+std::int32_t weeklyBossCount(const Catalogue& catalogue) {
     std::set<std::string> weeklyBosses;
     for (auto& m : catalogue.materials)
         if (m->source.rfind("Weekly boss: ", 0) == 0) weeklyBosses.insert(m->source);
-    try {
-        return planner::parseSettingsFacts(engine::Json::parse(engine::readFile(path)),
-                                           static_cast<std::int32_t>(weeklyBosses.size()));
-    } catch (const engine::Json::parse_error& e) {
-        throw engine::LoadError(path + ": not valid JSON: " + e.what());
-    } catch (const planner::DataError& e) {
-        throw engine::LoadError(path + ": " + e.what());
-    }
+    return static_cast<std::int32_t>(weeklyBosses.size());
 }
 
 planner::ScheduleFacts loadSchedule(const std::string& path) {
@@ -85,7 +78,7 @@ AppRun::AppRun(engine::Platform platform, const std::string& dataDir) : dataDir_
     plan_ = std::make_unique<planner::Plan>(planData_, planFacts(catalogue_));
     scheduleFacts_ = loadSchedule(dataDir + "/catalogue/schedule.json");
     settings_ = Settings::load(dataDir + "/settings.json");
-    settingsFacts_ = loadSettingsFacts(dataDir + "/settings/my-game.json", catalogue_);
+    settingsFacts_ = planner::settingsFactsOf(scheduleFacts_, weeklyBossCount(catalogue_));
     store_ = std::make_unique<engine::SaveStore>(*platform.store, platform.log, platform.system);
     store_->checkUsable();
     store_->guard(isPlanStoredKey);

@@ -47,7 +47,7 @@ public:
     // The player's goals and inventory; changed only through its commands (see PlanKeeper).
     planner::Plan& plan() { return *plan_; }
     const Settings& settings() const { return settings_; }
-    // What the player's game settings are checked and shown against (data/settings/my-game.json).
+    // What the player's game settings are checked and shown against (from the schedule facts).
     const planner::SettingsFacts& settingsFacts() const { return settingsFacts_; }
     const std::string& dataDir() const { return dataDir_; }
     // Nothing of the app was stored when this run began (a new player, or after a full reset).

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "planner/plan_data.h"
+#include "planner/schedule_facts.h"
 
 namespace planner {
 
@@ -50,52 +51,17 @@ const ServerRegion* SettingsFacts::region(const std::string& name) const {
     return nullptr;
 }
 
-SettingsFacts parseSettingsFacts(const Json& doc, std::int32_t weeklyBosses) {
-    if (!doc.is_object()) throw DataError("must hold an object");
+SettingsFacts settingsFactsOf(const ScheduleFacts& schedule, std::int32_t weeklyBosses) {
     SettingsFacts f;
     f.maxWeeklyClaims = weeklyBosses;
-    auto field = [&](const char* key) -> const Json& {
-        auto it = doc.find(key);
-        if (it == doc.end()) throw DataError(std::string("field \"") + key + "\" is missing");
-        return *it;
-    };
-    const Json& regions = field("serverRegions");
-    if (!regions.is_array() || regions.empty()) throw DataError("\"serverRegions\" must list the regions");
-    for (auto& r : regions) {
-        std::int32_t hours = 0;
-        if (!r.is_object() || !r.contains("name") || !r["name"].is_string() || r["name"].get<std::string>().empty() ||
-            !r.contains("utcOffsetHours") || !wholeNumber(r["utcOffsetHours"], -12, 14, hours))
-            throw DataError("\"serverRegions\": each needs a name and utcOffsetHours from -12 to 14");
-        f.regions.push_back({r["name"].get<std::string>(), hours * 60});
-    }
-    const Json& levels = field("worldLevelFromAdventureRank");
-    if (!levels.is_array() || levels.empty()) throw DataError("\"worldLevelFromAdventureRank\" must list ranks");
-    for (auto& l : levels) {
-        std::int32_t rank = 0;
-        if (!wholeNumber(l, kMinAdventureRank, kMaxAdventureRank, rank) ||
-            (!f.worldLevelFrom.empty() && rank <= f.worldLevelFrom.back()))
-            throw DataError("\"worldLevelFromAdventureRank\" must rise, from 1 to 60");
-        f.worldLevelFrom.push_back(rank);
-    }
-    if (f.worldLevelFrom.front() != kMinAdventureRank)
-        throw DataError("\"worldLevelFromAdventureRank\" must begin at rank 1");
-    if (!wholeNumber(field("lowerWorldLevelFrom"), 1, std::int64_t(f.worldLevelFrom.size()) - 1, f.lowerFromWorldLevel))
-        throw DataError("\"lowerWorldLevelFrom\" must be a world level above 0");
-    if (!wholeNumber(field("resinPerDay"), 0, kMaxResinPerDay, f.resinPerDay))
-        throw DataError("\"resinPerDay\" must be a whole number from 0 to 2000");
-    const Json& estimates = field("estimates");
-    if (!estimates.is_object()) throw DataError("\"estimates\" must hold an object");
-    auto read = [&](const char* key, std::optional<double>& out) {
-        auto it = estimates.find(key);
-        if (it == estimates.end()) throw DataError(std::string("\"estimates\": \"") + key + "\" is missing");
-        if (it->is_null()) return;
-        double v = 0;
-        if (!estimate(*it, v)) throw DataError(std::string("\"estimates\": \"") + key + "\" must be above 0 or null");
-        out = v;
-    };
-    read("weeklyMaterialPerClaim", f.weeklyMaterialPerClaim);
-    read("worldBossMaterialAtTop", f.worldBossMaterialAtTop);
-    read("localSpecialtyPerRound", f.localSpecialtyPerRound);
+    for (auto& r : schedule.regions)
+        f.regions.push_back({r.name, static_cast<std::int32_t>(std::lround(r.utcOffsetHours * 60))});
+    for (auto& w : schedule.worldLevels) f.worldLevelFrom.push_back(w.fromAdventureRank);
+    f.lowerFromWorldLevel = schedule.lowerWorldLevelFrom;
+    f.resinPerDay = schedule.resinPerDay;
+    f.weeklyMaterialPerClaim = schedule.weeklyMaterialsPerClaim;
+    f.worldBossMaterialAtTop = schedule.worldBossTopFloor;
+    // The facts give no number for one gathering round of a local specialty.
     return f;
 }
 

@@ -14,6 +14,8 @@
 
 namespace planner {
 
+struct ScheduleFacts;
+
 struct GameSettings {
     static constexpr int kFormat = 1;
 
@@ -27,14 +29,14 @@ struct GameSettings {
     std::int32_t weeklyBossClaims = 3;  // weekly-boss claims the player makes in a week
 
     // Where the facts only estimate: the value the plan uses; unset, the facts' value.
-    std::optional<double> weeklyMaterialPerClaim;  // one weekly-boss material per claim
+    std::optional<double> weeklyMaterialPerClaim;  // a weekly boss's talent materials per claim, together
     std::optional<double> worldBossMaterialAtTop;  // boss materials per world-boss claim at world level 9
     std::optional<double> localSpecialtyPerRound;  // of one local specialty in one gathering round
 
     bool operator==(const GameSettings&) const = default;
 };
 
-// ---- what the settings are checked and shown against (data/settings/my-game.json) ----
+// ---- what the settings are checked and shown against (from the schedule facts) ----
 
 struct ServerRegion {
     std::string name;                 // the facts' name
@@ -61,9 +63,9 @@ constexpr std::int32_t kMinAdventureRank = 1, kMaxAdventureRank = 60;
 constexpr std::int32_t kMaxResinPerDay = 2000;
 constexpr double kMaxEstimate = 1000;  // an estimate is above 0 and at most this
 
-// Reads the settings' facts file; throws DataError naming the field. maxWeeklyClaims
-// comes from the catalogue (its weekly bosses), not from the file.
-SettingsFacts parseSettingsFacts(const nlohmann::json& doc, std::int32_t weeklyBosses);
+// What the settings are checked against and shown with, from the schedule facts
+// (already checked by their reader); maxWeeklyClaims comes from the catalogue (its weekly bosses).
+SettingsFacts settingsFactsOf(const ScheduleFacts& schedule, std::int32_t weeklyBosses);
 
 // The world level the rank gives, and the one played (one lower when chosen and allowed).
 std::int32_t worldLevelOfRank(const SettingsFacts& facts, std::int32_t adventureRank);

@@ -398,7 +398,7 @@ private:
     }
 
     double bossWeeklyTotal(const Place& p) const {
-        return s_.weeklyMaterialPerClaim ? *s_.weeklyMaterialPerClaim * p.weeklyMaterials : f_.weeklyMaterialsPerClaim;
+        return s_.weeklyMaterialPerClaim ? *s_.weeklyMaterialPerClaim : f_.weeklyMaterialsPerClaim;
     }
 
     void roll(const Place& p, const Output& o, Rng& rng) {
@@ -600,7 +600,8 @@ Model build(const Plan& plan, const ScheduleFacts& f, const GameSettings& s, std
             case MaterialKind::WeeklyBoss: {
                 auto it = placeAt.find("weekly:" + G.place);
                 const std::int32_t count = std::max(1, weeklyMaterials[G.place]);
-                const double each = s.weeklyMaterialPerClaim ? *s.weeklyMaterialPerClaim : f.weeklyMaterialsPerClaim / count;
+                // The estimate counts the boss's materials together: a given one comes a share of the time.
+                const double each = (s.weeklyMaterialPerClaim ? *s.weeklyMaterialPerClaim : f.weeklyMaterialsPerClaim) / count;
                 o.expected = {each};
                 o.worth = each;
                 if (it != placeAt.end()) {

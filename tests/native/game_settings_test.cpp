@@ -7,6 +7,7 @@
 
 #include "planner/game_settings.h"
 #include "planner/plan_data.h"
+#include "planner/schedule_facts.h"
 
 namespace {
 
@@ -14,10 +15,10 @@ using Json = nlohmann::json;
 using planner::GameSettings;
 
 planner::SettingsFacts shippedFacts() {
-    std::ifstream in(std::string(FP_SOURCE_DIR) + "/data/settings/my-game.json");
+    std::ifstream in(std::string(FP_SOURCE_DIR) + "/data/catalogue/schedule.json");
     std::stringstream text;
     text << in.rdbuf();
-    return planner::parseSettingsFacts(Json::parse(text.str()), 14);
+    return planner::settingsFactsOf(planner::ScheduleFacts::parse(text.str()), 14);
 }
 
 // A document of format 1 with one field replaced (or added); the rest valid.
@@ -232,34 +233,15 @@ TEST(GameSettingsFacts, TheShippedFileGivesTheRegionsTheWorldLevelsAndTheEstimat
     EXPECT_FALSE(planner::regionOffset(facts, s));
 }
 
-TEST(GameSettingsFacts, ABrokenFactsFileIsRefusedNamingTheField) {
-    Json good = Json::parse(R"({"serverRegions":[{"name":"A","utcOffsetHours":1}],"worldLevelFromAdventureRank":[1,20,25,30,35,40],
-                               "lowerWorldLevelFrom":5,"resinPerDay":180,
-                               "estimates":{"weeklyMaterialPerClaim":2,"worldBossMaterialAtTop":3,"localSpecialtyPerRound":null}})");
-    EXPECT_NO_THROW(planner::parseSettingsFacts(good, 14));
-    const std::pair<const char*, const char*> cases[] = {
-        {"/serverRegions", "[]"},
-        {"/serverRegions/0/utcOffsetHours", "15"},
-        {"/serverRegions/0/name", "\"\""},
-        {"/worldLevelFromAdventureRank", "[1,20,20]"},
-        {"/worldLevelFromAdventureRank", "[5,20]"},
-        {"/lowerWorldLevelFrom", "9"},
-        {"/resinPerDay", "-1"},
-        {"/estimates/weeklyMaterialPerClaim", "0"},
-    };
-    for (auto& [pointer, value] : cases) {
-        Json doc = good;
-        doc[Json::json_pointer(pointer)] = Json::parse(value);
-        std::string field = std::string(pointer).substr(1);
-        field = field.substr(0, field.find('/'));
-        try {
-            planner::parseSettingsFacts(doc, 14);
-            ADD_FAILURE() << pointer << " = " << value << " was taken";
-        } catch (const planner::DataError& e) {
-            EXPECT_NE(std::string(e.what()).find(field), std::string::npos) << e.what();
-        }
-    }
-    Json missing = good;
-    missing.erase("estimates");
-    EXPECT_THROW(planner::parseSettingsFacts(missing, 14), planner::DataError);
+TEST(GameSettingsFacts, TheSettingsAreCheckedAgainstTheScheduleFacts) {
+    auto facts = shippedFacts();
+    ASSERT_EQ(facts.regions.size(), 4u);
+    ASSERT_NE(facts.region("America"), nullptr);
+    EXPECT_EQ(facts.region("America")->utcOffsetMinutes, -300);
+    EXPECT_EQ(facts.region("TW, HK, MO")->utcOffsetMinutes, 480);
+    EXPECT_EQ(facts.worldLevelFrom, (std::vector<std::int32_t>{1, 20, 25, 30, 35, 40, 45, 50, 55, 58}));
+    EXPECT_EQ(planner::worldLevelOfRank(facts, 57), 8);
+    EXPECT_EQ(facts.weeklyMaterialPerClaim, 2.0);
+    EXPECT_EQ(facts.worldBossMaterialAtTop, 3.0);
+    EXPECT_FALSE(facts.localSpecialtyPerRound) << "the facts give no number for a gathering round";
 }
