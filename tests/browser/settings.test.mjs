@@ -43,7 +43,7 @@ test('My game: a region and an adventure rank are kept across a reload, a bad ra
   assert.equal(await app.shown('LowerToggle'), true, 'from world level 5 it may be lowered');
 
   input = await typeRank(app, '75');
-  const problem = app.page.locator(`${byName('RankRow')} ${byName('Problem')}`);
+  const problem = app.page.locator(`${byName('RankRow')} ${byName('Refused')}`);
   assert.equal(await problem.textContent(), 'Type a whole number from 1 to 60. It stays 45.');
   assert.equal(await problem.isVisible(), true, 'beside the field');
   assert.equal(await input.inputValue(), '75', 'what was typed stays to be put right');
@@ -53,7 +53,7 @@ test('My game: a region and an adventure rank are kept across a reload, a bad ra
   await openSheet(app);
   assert.equal(await app.locator('RegionChoice').evaluate((s) => s.selectedOptions[0].textContent), 'Asia (UTC+08:00)');
   assert.equal(await app.page.locator(`${byName('RankRow')} ${byName('Input')}`).inputValue(), '45');
-  assert.equal(await app.page.locator(`${byName('RankRow')} ${byName('Problem')}`).isVisible(), false);
+  assert.equal(await app.page.locator(`${byName('RankRow')} ${byName('Refused')}`).isVisible(), false);
 
   // Back returns to the About sheet, which shows the region's offset.
   await app.page.locator(`${byName('MyGameMenu')} ${byName('BackButton')}`).tap();

@@ -176,13 +176,13 @@ TEST(MyGame, TypedTextThatCannotBeUsedIsRefusedWithAReasonAndTheValueKept) {
     for (auto& c : cases) {
         SCOPED_TRACE(std::string(c.row) + " \"" + c.text + "\"");
         type(host, c.row, c.text);
-        EXPECT_EQ(host.text(kBody + c.row + "/Problem"), c.reason);
+        EXPECT_EQ(host.text(kBody + c.row + "/Refused"), c.reason);
         EXPECT_EQ(field(host, c.row).text(), c.text) << "what was typed stays to be put right";
         EXPECT_EQ(host.store.values.at(GameSettingsKeeper::kKey), before);
     }
     // A good entry clears the reason.
     type(host, "Progress/RankRow", "50");
-    EXPECT_EQ(host.text(kBody + "Progress/RankRow/Problem"), "");
+    EXPECT_EQ(host.text(kBody + "Progress/RankRow/Refused"), "");
     EXPECT_EQ(stored(host).adventureRank, 50);
 }
 
