@@ -35,6 +35,8 @@
 #include "planning/material_lookup.h"
 #include "planning/menu_configurations.h"
 #include "planning/object_selection.h"
+#include "schedule/plan_screen.h"
+#include "schedule/schedule_keeper.h"
 #include "settings/game_settings_keeper.h"
 #include "settings/my_game_sheet.h"
 #include "sound/sound.h"
@@ -110,6 +112,12 @@ void registerAllComponents() {
     r.add<GameSettingsKeeper>();
     r.add<MyGameSheet>();
     r.add<MyGameNumber>();
+    // The plan day by day
+    r.add<ScheduleKeeper>();
+    r.add<PlanScreen>();
+    r.add<PlanGoalRow>();
+    r.add<PlanChartRow>();
+    r.add<PlanDayRow>();
     // Sound
     r.add<Sound>();
     r.add<SoundSwitch>();

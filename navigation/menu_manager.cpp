@@ -30,6 +30,7 @@ void MenuManager::describe(engine::TypeBuilder<MenuManager>& t) {
         .field("PanelEditReturn", &MenuManager::PanelEditReturn)
         .field("InventoryMenu", &MenuManager::InventoryMenu)
         .field("MyGameMenu", &MenuManager::MyGameMenu)
+        .field("PlanMenu", &MenuManager::PlanMenu)
         .op("LoadDefaultMenu", &MenuManager::LoadDefaultMenu)
         .op("LoadSelectionMenu", &MenuManager::LoadSelectionMenu)
         .op("LoadMaterialMenu", &MenuManager::LoadMaterialMenu)
@@ -47,6 +48,9 @@ void MenuManager::describe(engine::TypeBuilder<MenuManager>& t) {
         .op("LoadInventoryMenu", &MenuManager::LoadInventoryMenu)
         .op("LoadInventoryMenuFromBoard", &MenuManager::LoadInventoryMenuFromBoard)
         .op("LoadMyGameMenu", &MenuManager::LoadMyGameMenu)
+        .op("LoadPlanMenu", &MenuManager::LoadPlanMenu)
+        .op("LoadPlanMenuFromBoard", &MenuManager::LoadPlanMenuFromBoard)
+        .op("LoadMyGameMenuFromPlan", &MenuManager::LoadMyGameMenuFromPlan)
         .op("CloseTutoMenu", &MenuManager::CloseTutoMenu)
         .op("CloseDisclaimerMenu", &MenuManager::CloseDisclaimerMenu)
         .op("BackFromMenu", &MenuManager::BackFromMenu)
@@ -89,7 +93,7 @@ void MenuManager::DisableAllMenu() {
 void MenuManager::hideMenusBut(const ObjRef& kept) {
     for (auto* m : {&DefaultMenu, &SelectionMenu, &WeaponSelectionMenu, &WeaponInfoMenu, &MaterialMenu, &CharacterMenu,
                     &CharacterSelectionMenu, &PanelEditMenu, &CharacterInfoMenu, &GoalEditMenu, &GoalsMenu,
-                    &InventoryMenu, &MyGameMenu})
+                    &InventoryMenu, &MyGameMenu, &PlanMenu})
         if (!kept || *m != kept) show(*m, false);
 }
 
@@ -238,8 +242,25 @@ void MenuManager::LoadInventoryMenuFromBoard() {
 }
 
 void MenuManager::LoadMyGameMenu() {
+    myGameFromPlan_ = false;
     immediateSwitch(MyGameMenu);
     DisablePanelButton();
+}
+
+void MenuManager::LoadPlanMenu() {
+    planFromBoard_ = false;
+    immediateSwitch(PlanMenu);
+    DisablePanelButton();
+}
+
+void MenuManager::LoadPlanMenuFromBoard() {
+    LoadPlanMenu();
+    planFromBoard_ = true;
+}
+
+void MenuManager::LoadMyGameMenuFromPlan() {
+    LoadMyGameMenu();
+    myGameFromPlan_ = true;
 }
 
 void MenuManager::CloseTutoMenu() { show(TutoMenu, false); }
@@ -268,7 +289,21 @@ void MenuManager::BackFromMenu() {
         return;
     }
     if (m && m == MyGameMenu) {
-        LoadDisclaimerMenu();
+        if (myGameFromPlan_) {
+            // The plan screen, returning where it was opened from.
+            const bool fromBoard = planFromBoard_;
+            LoadPlanMenu();
+            planFromBoard_ = fromBoard;
+        } else {
+            LoadDisclaimerMenu();
+        }
+        myGameFromPlan_ = false;
+        return;
+    }
+    if (m && m == PlanMenu) {
+        if (planFromBoard_) LoadDefaultMenu();
+        else LoadSelectionMenu();
+        planFromBoard_ = false;
         return;
     }
     if (m && m == InventoryMenu) {

@@ -32,6 +32,7 @@ public:
     ObjRef PanelEditReturn;  // the menu a material view for the goals was opened from (openMaterialView)
     ObjRef InventoryMenu;
     ObjRef MyGameMenu;  // the player's game settings, from the About sheet
+    ObjRef PlanMenu;    // the plan day by day, from the hub or the board's Today card
 
     // A delayed switch shows its menu on the next frame: the list it opens has
     // built its first screenful in the tap's frame, so the screen appears whole.
@@ -63,6 +64,11 @@ public:
     void LoadInventoryMenuFromBoard();
     // The My game sheet from the About sheet: back returns there.
     void LoadMyGameMenu();
+    // The plan screen from the hub or from the board: back returns there.
+    void LoadPlanMenu();
+    void LoadPlanMenuFromBoard();
+    // The My game sheet from the plan screen: back returns to the plan.
+    void LoadMyGameMenuFromPlan();
     void CloseTutoMenu();
     void CloseDisclaimerMenu();
     void BackFromMenu();
@@ -75,6 +81,8 @@ public:
 private:
     bool goalsFromBoard_ = false;
     bool inventoryFromBoard_ = false;
+    bool planFromBoard_ = false;
+    bool myGameFromPlan_ = false;
     void hideMenusBut(const ObjRef& kept);
     void immediateSwitch(const ObjRef& menu);
     void delayedSwitch(const ObjRef& menu);
