@@ -282,6 +282,15 @@ void PlanScreen::drawGoals(const planner::Schedule& s) {
     for (auto& d : s.days)
         for (auto& c : d.claims) resin[c.goal] += resinOf(c);
 
+    // The model names every need without a source; the screen only those the counts do not cover.
+    const auto& materials = PlanKeeper::i->plan().materials();
+    auto missing = [&](planner::GoalId goal, const std::string& what) {
+        auto it = materials.find(what);
+        if (it == materials.end()) return true;  // EXP and what the plan does not count
+        for (auto& share : it->second.shares)
+            if (share.goal == goal) return share.got < share.need;
+        return false;
+    };
     auto rows = rowsOf(world(), goalList, goalRow ? goalRow->object() : nullptr, s.goals.size());
     for (std::size_t k = 0; k < rows.size(); ++k) {
         auto r = rows[k]->get<PlanGoalRow>();
@@ -298,19 +307,22 @@ void PlanScreen::drawGoals(const planner::Schedule& s) {
             if (keeper->rangeReady() && (f.earlyDay != f.expectedDay || f.lateDay != f.expectedDay))
                 when += " (" + dateOf(f.earlyDay) + " \u2013 " + (f.lateDay < 0 ? "later" : dateOf(f.lateDay)) + ")";
         }
-        // Without a source for something, the days are those of the rest.
-        if (!f.complete && f.expectedDay >= 0) when = "The rest " + lowerFirst(when);
-        if (auto it = resin.find(f.goal); it != resin.end() && it->second > 0 && f.expectedDay != 0)
-            when += kDot + groupedNumber(it->second) + " resin";
-        setText(r->when, when);
         std::vector<std::string> lines;
         std::set<std::string> seen;
+        bool lacking = false;
         for (auto& p : s.problems) {
             if (p.goal != f.goal || p.kind == planner::ProblemKind::BeyondHorizon) continue;
+            if (!p.what.empty() && !missing(f.goal, p.what)) continue;
+            lacking = lacking || p.kind == planner::ProblemKind::NoSource;
             std::string line = p.what.empty() ? p.why : materialName(p.what) + ": " + lowerFirst(p.why);
             if (seen.insert(line).second) lines.push_back(line);
         }
         setText(r->problems, join(lines, "\n"));
+        // Without a source for something, the days are those of the rest.
+        if (lacking && f.expectedDay >= 0) when = "The rest " + lowerFirst(when);
+        if (auto it = resin.find(f.goal); it != resin.end() && it->second > 0 && f.expectedDay != 0)
+            when += kDot + groupedNumber(it->second) + " resin";
+        setText(r->when, when);
     }
 }
 
@@ -445,7 +457,7 @@ void PlanScreen::drawDays(const planner::Schedule& s) {
                 else e->count += y.count;
             }
         }
-        setText(r->claims, claimLines.empty() ? "No resin needed" : join(claimLines, "\n"));
+        setText(r->claims, claimLines.empty() ? "Nothing to claim" : join(claimLines, "\n"));
         std::vector<std::string> got;
         for (auto& y : brings)
             if (y.count > 0) got.push_back(yieldText(y.what, y.count) + (estimates.count(y.what) ? " (estimate)" : ""));

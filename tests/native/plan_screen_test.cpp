@@ -3,6 +3,7 @@
 // a change, the simulated players' range in a later one, only while shown).
 #include <gtest/gtest.h>
 
+#include "app/game_asset.h"
 #include "app/plan_keeper.h"
 #include "goals/goal_board.h"
 #include "hosts/native/native_host.h"
@@ -121,4 +122,178 @@ TEST_F(PlanScreenFixture, OpensFromTheHubAndTheBoardAndBackReturnsThere) {
     host.tap("PlanMenu/MenuHeader/BackButton");
     EXPECT_EQ(current(), "DefaultMenu");
     EXPECT_TRUE(host.shown("AddButton"));
+}
+
+TEST_F(PlanScreenFixture, EachGoalSaysWhenItIsDoneOrWhatHasNoSource) {
+    auto covered = talents("Fischl", 1, 2);
+    for (auto& [key, n] : plan().needs(covered).materials) PlanKeeper::i->setHave(key, n);
+    auto amber = talents("Amber", 1, 2);       // Teachings of Freedom: the domain opens on Thursday
+    auto zhongli = talents("Zhongli", 9, 10);  // needs a crown: nothing gives it
+    openPlan();
+    settle();
+    ASSERT_TRUE(ScheduleKeeper::i->rangeReady());
+
+    EXPECT_EQ(when(covered), "Done today") << "the inventory covers it";
+    EXPECT_EQ(goalRow(covered).subjectName->text(), "Fischl");
+    EXPECT_NE(goalRow(covered).portrait->picture(), nullptr);
+    EXPECT_EQ(expectedDay(amber), 1);
+    EXPECT_EQ(when(amber).rfind("Done around 21 January", 0), 0u) << when(amber);
+    EXPECT_NE(when(amber).find(" resin"), std::string::npos) << when(amber);
+
+    EXPECT_EQ(when(zhongli).rfind("The rest done around ", 0), 0u) << when(zhongli);
+    EXPECT_NE(goalRow(zhongli).problems->text().find("Crown of Insight: no domain, boss or enemy gives it"), std::string::npos)
+        << goalRow(zhongli).problems->text();
+    EXPECT_TRUE(goalRow(zhongli).problems->object()->activeSelf());
+    EXPECT_FALSE(goalRow(covered).problems->object()->activeSelf()) << "nothing lacks a source";
+
+    // Rows follow the priority order.
+    std::vector<planner::GoalId> order;
+    for (auto* r : live(host.require("PlanGoals"))) order.push_back(planner::GoalId(r->get<PlanGoalRow>()->goalId));
+    EXPECT_EQ(order, (std::vector<planner::GoalId>{covered, amber, zhongli}));
+    PlanKeeper::i->moveGoal(zhongli, 0);
+    settle();
+    order.clear();
+    for (auto* r : live(host.require("PlanGoals"))) order.push_back(planner::GoalId(r->get<PlanGoalRow>()->goalId));
+    EXPECT_EQ(order, (std::vector<planner::GoalId>{zhongli, covered, amber}));
+
+    EXPECT_EQ(host.text("PlanSettings/Line"), "World level 9 \u00B7 domains IV \u00B7 180 resin a day \u00B7 your own day");
+}
+
+TEST_F(PlanScreenFixture, TheExpectedDayComesInTheNextFrameAndTheRangeInALaterOne) {
+    auto fischl = talents("Fischl", 1, 6);
+    openPlan();
+    EXPECT_EQ(ScheduleKeeper::i->schedule(), nullptr) << "nothing in the tap's frame";
+    EXPECT_EQ(host.text("PlanStatus"), "Working out your days\u2026");
+    host.frame();
+    ASSERT_NE(ScheduleKeeper::i->schedule(), nullptr);
+    EXPECT_FALSE(ScheduleKeeper::i->rangeReady());
+    EXPECT_EQ(when(fischl).find('('), std::string::npos) << "the expected date alone: " << when(fischl);
+    EXPECT_TRUE(host.shown("PlanStatus"));
+    host.frame();
+    ASSERT_TRUE(ScheduleKeeper::i->rangeReady());
+    EXPECT_NE(when(fischl).find(" \u2013 "), std::string::npos) << "then the range: " << when(fischl);
+    EXPECT_FALSE(host.shown("PlanStatus"));
+
+    // A change drops the range on its way: the expected plan first again.
+    PlanKeeper::i->addHave("TeachingsOfBallad", 1);
+    host.frame();
+    EXPECT_FALSE(ScheduleKeeper::i->rangeReady());
+    host.frame();
+    EXPECT_TRUE(ScheduleKeeper::i->rangeReady());
+}
+
+TEST_F(PlanScreenFixture, NothingIsWorkedOutWhileNoScreenShowsIt) {
+    talents("Fischl", 1, 6);
+    host.frames(5);
+    EXPECT_EQ(ScheduleKeeper::i->schedule(), nullptr);
+    openPlan();
+    settle();
+    const auto made = ScheduleKeeper::i->revision();
+    host.tap("PlanMenu/MenuHeader/BackButton");
+    PlanKeeper::i->addHave("TeachingsOfBallad", 5);
+    host.frames(5);
+    EXPECT_EQ(ScheduleKeeper::i->revision(), made) << "the hub shows, not the plan";
+    host.tap("SelectionMenu/Choices/OpenPlan");
+    settle();
+    EXPECT_EQ(ScheduleKeeper::i->revision(), made + 2) << "the expected plan and the range, once";
+}
+
+TEST_F(PlanScreenFixture, ACountRaisedOnTheBoardMovesTheDayEarlier) {
+    auto amber = talents("Amber", 1, 2);
+    const auto need = plan().needs(amber).materials.at("TeachingsOfFreedom");
+    PlanKeeper::i->setHave("TeachingsOfFreedom", need - 1);
+    host.frame();
+    host.tap("TodayCard/TodayWhen");
+    settle();
+    EXPECT_EQ(expectedDay(amber), 1) << "its domain opens tomorrow";
+    EXPECT_EQ(when(amber).rfind("Done around 21 January", 0), 0u) << when(amber);
+    host.tap("PlanMenu/MenuHeader/BackButton");
+    ASSERT_EQ(current(), "DefaultMenu");
+
+    GoalBoardPanel* panel = nullptr;
+    for (auto* c : live(*GameAsset::i->VerticalLayout))
+        if (auto p = c->get<GoalBoardPanel>(); p && p->material == "TeachingsOfFreedom") panel = p.get();
+    ASSERT_NE(panel, nullptr);
+    host.tap(*panel->object()->findChild("Counter")->findChild("Plus"));
+    EXPECT_EQ(plan().have("TeachingsOfFreedom"), need);
+    host.tap("TodayCard/TodayWhen");
+    settle();
+    EXPECT_EQ(expectedDay(amber), 0);
+    EXPECT_EQ(when(amber), "Done today");
+}
+
+TEST_F(PlanScreenFixture, LessResinADayMovesTheDatesLater) {
+    auto fischl = talents("Fischl", 1, 6);  // books and mora: resin decides
+    openPlan();
+    settle();
+    const auto before = expectedDay(fischl);
+    const auto text = when(fischl);
+    ASSERT_GT(before, 0);
+    auto s = GameSettingsKeeper::i->settings();
+    s.resinPerDay = 60;
+    GameSettingsKeeper::i->change(s);
+    host.frame();
+    EXPECT_NE(host.text("PlanSettings/Line").find("60 resin a day"), std::string::npos) << host.text("PlanSettings/Line");
+    settle();
+    EXPECT_GT(expectedDay(fischl), before);
+    EXPECT_NE(when(fischl), text);
+    EXPECT_NE(days().front()->resin->text().find(" of 60"), std::string::npos) << days().front()->resin->text();
+}
+
+TEST_F(PlanScreenFixture, TheDaysAheadListTodaysClaimsByPlaceThenWeeks) {
+    talents("Fischl", 1, 6);
+    talents("Zhongli", 1, 10);  // weekly boss materials: weeks
+    openPlan();
+    settle();
+    auto& s = *ScheduleKeeper::i->schedule();
+    auto rows = days();
+    ASSERT_GE(rows.size(), 3u);
+    EXPECT_EQ(rows[0]->title->text(), "Today");
+    EXPECT_EQ(rows[1]->title->text(), "Tomorrow");
+    EXPECT_EQ(rows[2]->title->text(), "Friday 22 Jan");
+    ASSERT_FALSE(s.days.front().claims.empty());
+    EXPECT_NE(rows[0]->claims->text().find("\u00D7 Forsaken Rift (IV) for Fischl"), std::string::npos) << rows[0]->claims->text();
+    for (auto& c : s.days.front().claims) EXPECT_NE(rows[0]->claims->text().find(claimText(c, s)), std::string::npos);
+    EXPECT_NE(rows[0]->brings->text().find("Teachings of Ballad"), std::string::npos) << rows[0]->brings->text();
+    EXPECT_EQ(rows[0]->resin->text().rfind("Resin " + std::to_string(s.days[0].resinSpent) + " of 180", 0), 0u);
+    // A weekly boss's materials are an estimate.
+    bool weekly = false;
+    for (auto* r : rows)
+        if (r->claims->text().find("Weekly: ") != std::string::npos) {
+            weekly = true;
+            EXPECT_NE(r->brings->text().find("(estimate)"), std::string::npos) << r->brings->text();
+        }
+    EXPECT_TRUE(weekly);
+    // After two weeks, by week.
+    ASSERT_GT(s.days.size(), std::size_t(PlanScreen::kSingleDays));
+    ASSERT_GT(rows.size(), std::size_t(PlanScreen::kSingleDays));
+    EXPECT_EQ(rows[PlanScreen::kSingleDays]->title->text(), "Week from 3 February");
+    EXPECT_EQ(rows[PlanScreen::kSingleDays - 1]->title->text(), "Tuesday 2 Feb");
+}
+
+TEST_F(PlanScreenFixture, TheChartHasABarPerGoalFromTheEarlyToTheLateDay) {
+    auto amber = talents("Amber", 1, 2);
+    auto fischl = talents("Fischl", 1, 8);
+    openPlan();
+    settle();
+    auto& s = *ScheduleKeeper::i->schedule();
+    auto screen = host.require("PlanMenu").get<PlanScreen>();
+    const double span = screen->chartDays();
+    auto bars = live(host.require("PlanChartRows"));
+    ASSERT_EQ(bars.size(), 2u);
+    for (std::size_t k = 0; k < bars.size(); ++k) {
+        auto& bar = *bars[k]->get<PlanChartRow>();
+        auto& f = s.goals[k];
+        SCOPED_TRACE(bar.label->text());
+        EXPECT_EQ(planner::GoalId(bar.goalId), f.goal);
+        EXPECT_NEAR(bar.start->value(), f.earlyDay / span, 1e-6);
+        EXPECT_NEAR(bar.mark->value(), f.expectedDay / span, 1e-6);
+        // The span is a share of what is right of the start: it ends at the late day.
+        EXPECT_NEAR(bar.start->value() + bar.span->value() * (1 - bar.start->value()), f.lateDay / span, 1e-6);
+        EXPECT_LE(f.lateDay, span);
+    }
+    EXPECT_EQ(bars[0]->get<PlanChartRow>()->label->text(), "Amber");
+    EXPECT_GE(span, 14);
+    (void)amber;
+    (void)fischl;
 }
