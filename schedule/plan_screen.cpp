@@ -371,6 +371,8 @@ void PlanScreen::drawChart(const planner::Schedule& s) {
         auto c = civilDate(start + d * kDay, offset);
         if (c.day != 1) continue;
         if (seen++ % step) continue;
+        // Clear of the "Today" label at the left, and room for the label before the right end.
+        if (at(d) < 0.13f || at(d) > 0.87f) continue;
         std::string name = std::string(kMonths[std::size_t(c.month - 1)]).substr(0, 3);
         if (c.month == 1) name += " " + std::to_string(c.year);
         ticks.push_back({at(d), name});
