@@ -307,16 +307,19 @@ void PlanScreen::drawGoals(const planner::Schedule& s) {
             if (keeper->rangeReady() && (f.earlyDay != f.expectedDay || f.lateDay != f.expectedDay))
                 when += " (" + dateOf(f.earlyDay) + " \u2013 " + (f.lateDay < 0 ? "later" : dateOf(f.lateDay)) + ")";
         }
-        std::vector<std::string> lines;
-        std::set<std::string> seen;
+        // One line per reason, naming the materials it holds for: "Crown of Insight: no domain, boss …".
+        std::vector<std::pair<std::string, std::vector<std::string>>> reasons;
         bool lacking = false;
         for (auto& p : s.problems) {
             if (p.goal != f.goal || p.kind == planner::ProblemKind::BeyondHorizon) continue;
             if (!p.what.empty() && !missing(f.goal, p.what)) continue;
             lacking = lacking || p.kind == planner::ProblemKind::NoSource;
-            std::string line = p.what.empty() ? p.why : materialName(p.what) + ": " + lowerFirst(p.why);
-            if (seen.insert(line).second) lines.push_back(line);
+            auto it = std::find_if(reasons.begin(), reasons.end(), [&](auto& x) { return x.first == p.why; });
+            if (it == reasons.end()) it = reasons.insert(reasons.end(), {p.why, {}});
+            if (!p.what.empty()) it->second.push_back(materialName(p.what));
         }
+        std::vector<std::string> lines;
+        for (auto& [why, names] : reasons) lines.push_back(names.empty() ? why : join(names, ", ") + ": " + lowerFirst(why));
         setText(r->problems, join(lines, "\n"));
         // Without a source for something, the days are those of the rest.
         if (lacking && f.expectedDay >= 0) when = "The rest " + lowerFirst(when);
@@ -487,10 +490,21 @@ void PlanScreen::drawDays(const planner::Schedule& s) {
                 if (e == gathered.end()) gathered.push_back(g);
                 else e->count += g.count;
             }
-        std::vector<std::string> picks;
-        for (auto& g : gathered)
+        // Local specialties on their rounds; enemy drops, picked up any day, only on the first row.
+        std::vector<std::string> picks, enemies;
+        auto& data = AppRun::current().planData();
+        for (auto& g : gathered) {
+            auto* m = data.material(g.material);
+            if (m && m->kind != planner::MaterialKind::LocalSpecialty) {
+                enemies.push_back(materialName(g.material));
+                continue;
+            }
             picks.push_back(g.counted && g.count > 0 ? number(g.count) + " " + materialName(g.material) + " (estimate)"
-                                                     : materialName(g.material) + " as found");
-        setText(r->gathering, picks.empty() ? "" : "Gather " + join(picks, ", "));
+                                                     : materialName(g.material) + " as many as grow");
+        }
+        std::vector<std::string> lines;
+        if (!picks.empty()) lines.push_back("Gather " + join(picks, ", "));
+        if (k == 0 && !enemies.empty()) lines.push_back("From enemies any day: " + join(enemies, ", "));
+        setText(r->gathering, join(lines, "\n"));
     }
 }
