@@ -10,6 +10,11 @@ import sys
 SIZES = [10, 100, 1000, 10000]
 # Work that should cost the same whatever the size of the board.
 CONSTANT = ("IdleFrame", "BusyFrame", "Clone/")
+# Benchmarks with a time target (seconds), printed beside it with their counters.
+TARGETS = {
+    "BM_ScheduleExpected": (5e-3, "expected plan, 10 goals"),
+    "BM_ScheduleRange1000": (100e-3, "with the 1,000-player range"),
+}
 
 
 def fmt(seconds):
@@ -34,11 +39,12 @@ def main(path):
         if m and int(m.group(2)) in SIZES and "per_material" in b:
             rows.setdefault(m.group(1), {})[int(m.group(2))] = (t, b["per_material"], b)
         else:
-            others.append((name, t))
-    print("Median CPU time (per tracked material in brackets)")
-    head = f"{'benchmark':24}" + "".join(f"{n:>24}" for n in SIZES) + f"{'10,000 vs 100':>15}"
-    print(head)
-    print("-" * len(head))
+            others.append((name, t, b))
+    if rows:
+        print("Median CPU time (per tracked material in brackets)")
+        head = f"{'benchmark':24}" + "".join(f"{n:>24}" for n in SIZES) + f"{'10,000 vs 100':>15}"
+        print(head)
+        print("-" * len(head))
     for name, by in rows.items():
         cells = ""
         for n in SIZES:
@@ -59,10 +65,20 @@ def main(path):
     if extra:
         print()
         print("Counters: " + "; ".join(extra))
-    if others:
+    plain = [(name, t) for name, t, _ in others if name not in TARGETS]
+    targeted = [(name, t, b) for name, t, b in others if name in TARGETS]
+    if plain:
         print()
-        for name, t in others:
+        for name, t in plain:
             print(f"{name:40} {fmt(t)}")
+    if targeted:
+        print()
+        print(f"{'benchmark':24}{'median':>12}{'target':>12}  verdict  what")
+        for name, t, b in targeted:
+            target, what = TARGETS[name]
+            counters = ", ".join(f"{k} {b[k]:.6g}" for k in ("goals", "days", "late_day_last_goal") if k in b)
+            verdict = "met" if t < target else "MISSED"
+            print(f"{name:24}{fmt(t):>12}{'< ' + fmt(target):>12}  {verdict:7}  {what} ({counters})")
 
 
 if __name__ == "__main__":

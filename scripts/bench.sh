@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Runs every benchmark: builds the native host in Release (build/bench), runs
 # the engine and app benchmarks (Google Benchmark) and prints a summary with
-# the cost per tracked material from 10 to 10,000 materials; then builds the
+# the cost per tracked material from 10 to 10,000 materials, and the schedule's
+# figures beside their targets (the expected plan under 5 ms, the 1,000-player
+# range under 100 ms; bench/summary.py TARGETS); then builds the
 # web host (build/web) and measures it in Chromium (bench/web/web_bench.mjs,
 # then the catalogue screens with bench/web/catalogue_bench.mjs, then the board
 # against its plain-page yardstick with bench/web/board_bench.mjs, then taps on
 # a board of 1,000 with bench/web/tap_bench.mjs).
 #   scripts/bench.sh                       all benchmarks, 3 repetitions, medians
 #   scripts/bench.sh --benchmark_filter=Rebuild   any Google Benchmark option (native part)
+#   scripts/bench.sh --benchmark_filter=Schedule  the schedule's figures alone (then the web part)
 #   FP_WEB_RUNS=9 scripts/bench.sh         browser runs per figure (7, catalogue, board and taps 5, unless told)
 set -euo pipefail
 cd "$(dirname "$0")/.."
