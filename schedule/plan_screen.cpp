@@ -11,6 +11,7 @@
 #include "catalogue/catalogue.h"
 #include "goals/goal_editor.h"
 #include "goals/goal_list.h"
+#include "planner/calendar.h"
 #include "schedule/schedule_keeper.h"
 #include "settings/game_settings_keeper.h"
 
@@ -210,7 +211,8 @@ void PlanScreen::describe(engine::TypeBuilder<PlanScreen>& t) {
         .field("tick", &PlanScreen::tick)
         .field("dayList", &PlanScreen::dayList)
         .field("dayRow", &PlanScreen::dayRow)
-        .field("moreDays", &PlanScreen::moreDays);
+        .field("moreDays", &PlanScreen::moreDays)
+        .op("AddToCalendar", &PlanScreen::AddToCalendar);
 }
 
 void PlanScreen::awake() {
@@ -507,4 +509,30 @@ void PlanScreen::drawDays(const planner::Schedule& s) {
         if (k == 0 && !enemies.empty()) lines.push_back("From enemies any day: " + join(enemies, ", "));
         setText(r->gathering, join(lines, "\n"));
     }
+}
+
+void PlanScreen::AddToCalendar() {
+    auto* system = world().platform().system;
+    auto* keeper = ScheduleKeeper::i;
+    if (!system || !keeper) return;
+    const planner::Schedule* s = keeper->schedule();
+    if (!s || s->days.empty()) {
+        system->notify("Your days are still being worked out; try again in a moment.");
+        return;
+    }
+    planner::CalendarNames names;
+    names.material = [](const std::string& key) { return materialName(key); };
+    names.goal = [](planner::GoalId id) { return goalName(id); };
+    const auto text = planner::toICalendar(*s, AppRun::current().scheduleFacts(), names, keeper->utcOffsetMinutes(),
+                                           keeper->madeAt());
+    const auto day = civilDate(s->days.front().start, keeper->utcOffsetMinutes());
+    char name[64];
+    std::snprintf(name, sizeof name, "farm-planner-days-%04d-%02d-%02d.ics", day.year, day.month, day.day);
+    std::string error;
+    if (system->offerFile(name, text, error)) {
+        system->notify(std::string("Your days are in ") + name + ": open it to add them to your calendar.");
+        return;
+    }
+    world().log(std::string(name) + " not handed over: " + error);
+    system->notify("The calendar file could not be saved: " + error + ".");
 }

@@ -82,6 +82,9 @@ public:
     void update() override;
     void onDestroy() override;
 
+    // Hands the days to the player as an iCalendar file.
+    void AddToCalendar();
+
     // The last day the chart shows (its right end), from today.
     std::int32_t chartDays() const { return chartDays_; }
 

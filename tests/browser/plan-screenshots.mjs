@@ -23,9 +23,11 @@ for (const size of PHONES) {
   await app.frames(3);
   await app.page.waitForTimeout(300);
   await app.screenshot(docsScreen(`plan-${size.width}.png`));
-  await app.page.evaluate(() => document.querySelector('[data-name="PlanDaysTitle"]').scrollIntoView({ block: 'start' }));
-  await app.page.waitForTimeout(300);
-  await app.screenshot(docsScreen(`plan-days-${size.width}.png`));
+  for (const [name, file] of [['PlanChart', 'plan-chart'], ['PlanDaysTitle', 'plan-days']]) {
+    await app.page.evaluate((n) => document.querySelector(`[data-name="${n}"]`).scrollIntoView({ block: 'start' }), name);
+    await app.page.waitForTimeout(300);
+    await app.screenshot(docsScreen(`${file}-${size.width}.png`));
+  }
   await app.close();
 }
 process.exit(0);

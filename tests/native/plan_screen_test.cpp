@@ -297,3 +297,20 @@ TEST_F(PlanScreenFixture, TheChartHasABarPerGoalFromTheEarlyToTheLateDay) {
     (void)amber;
     (void)fischl;
 }
+
+TEST_F(PlanScreenFixture, AddToCalendarHandsTheDaysOverAsAnICalendarFile) {
+    talents("Fischl", 1, 6);
+    openPlan();
+    settle();
+    host.tap("PlanCalendar");
+    ASSERT_EQ(host.system.offered.size(), 1u);
+    auto& file = host.system.offered.front();
+    EXPECT_EQ(file.name, "farm-planner-days-2021-01-20.ics");
+    std::string text = file.text;
+    for (std::size_t at; (at = text.find("\r\n ")) != std::string::npos;) text.erase(at, 3);  // unfolded
+    EXPECT_EQ(text.rfind("BEGIN:VCALENDAR\r\n", 0), 0u);
+    EXPECT_NE(text.find("Fischl"), std::string::npos) << "goals by name";
+    EXPECT_NE(text.find("Teachings of Ballad"), std::string::npos) << "materials by the catalogue's name";
+    ASSERT_FALSE(host.system.notices.empty());
+    EXPECT_EQ(host.system.notices.back(), "Your days are in farm-planner-days-2021-01-20.ics: open it to add them to your calendar.");
+}

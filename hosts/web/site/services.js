@@ -74,7 +74,8 @@ function lenientText(bytes) {
 
 // Hands bytes to the browser as a download named name.
 export function download(name, bytes) {
-  const type = name.endsWith('.json') ? 'application/json' : 'text/plain;charset=utf-8';
+  const type = name.endsWith('.json') ? 'application/json'
+    : name.endsWith('.ics') ? 'text/calendar;charset=utf-8' : 'text/plain;charset=utf-8';
   const url = URL.createObjectURL(new Blob([bytes], { type }));
   const link = document.createElement('a');
   link.href = url;
