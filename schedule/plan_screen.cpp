@@ -362,7 +362,8 @@ void PlanScreen::drawChart(const planner::Schedule& s) {
         }
     }
 
-    // The months on the axis: each month's first day after today; every third over a long span.
+    // The axis: each week over two months at most, else each month's first day
+    // (every second or third over a long span).
     const auto start = s.days.empty() ? keeper->madeAt() : s.days.front().start;
     const auto offset = keeper->utcOffsetMinutes();
     struct Tick {
@@ -370,16 +371,21 @@ void PlanScreen::drawChart(const planner::Schedule& s) {
         std::string name;
     };
     std::vector<Tick> ticks;
+    const bool weeks = chartDays_ <= 62;
     const int step = chartDays_ > 400 ? 3 : chartDays_ > 200 ? 2 : 1;
     int seen = 0;
     for (std::int32_t d = 1; d < chartDays_; ++d) {
         auto c = civilDate(start + d * kDay, offset);
-        if (c.day != 1) continue;
-        if (seen++ % step) continue;
+        std::string name = std::string(kMonths[std::size_t(c.month - 1)]).substr(0, 3);
+        if (weeks) {
+            if (d % 7) continue;
+            name = std::to_string(c.day) + " " + name;
+        } else {
+            if (c.day != 1 || seen++ % step) continue;
+            if (c.month == 1) name += " " + std::to_string(c.year);
+        }
         // Clear of the "Today" label at the left, and room for the label before the right end.
         if (at(d) < 0.13f || at(d) > 0.87f) continue;
-        std::string name = std::string(kMonths[std::size_t(c.month - 1)]).substr(0, 3);
-        if (c.month == 1) name += " " + std::to_string(c.year);
         ticks.push_back({at(d), name});
     }
     auto marks = rowsOf(world(), axis, tick ? tick->object() : nullptr, ticks.size());

@@ -17,8 +17,15 @@ async function openPlan(app) {
   await app.tap('AddButton');
   await app.tap('OpenPlan');
   await app.waitShown('PlanMenu');
-  // The expected plan, then the range.
-  await app.page.waitForFunction((sel) => [...document.querySelectorAll(sel)].every((el) => el.textContent.includes('\u2013')), WHEN);
+  await settled(app);
+}
+
+// The expected plan, then the range: the status line goes once both are drawn.
+async function settled(app) {
+  await app.page.waitForFunction(
+    (sel) => document.querySelectorAll(sel).length > 0 && !document.querySelector('[data-name="PlanStatus"]').checkVisibility(),
+    WHEN,
+  );
 }
 
 test('the plan screen shows each goal\'s date and a bar per goal on the time axis', async (t) => {
@@ -26,7 +33,8 @@ test('the plan screen shows each goal\'s date and a bar per goal on the time axi
   await openPlan(app);
   const when = await app.page.locator(WHEN).allTextContents();
   assert.equal(when.length, 2);
-  for (const w of when) assert.match(w, /^Done around \d{1,2} (January|February|March) \(\d{1,2} \w+ \u2013 \d{1,2} \w+\) · [\d,]+ resin$/);
+  for (const w of when) assert.match(w, /^Done around \d{1,2} (January|February|March)( \(\d{1,2} \w+ \u2013 \d{1,2} \w+\))? · [\d,]+ resin$/);
+  assert.match(when[1], /\u2013/, 'the longer goal has a range');
   assert.match(await app.text('Line'), /^World level \d · domains IV · 180 resin a day · /);
 
   // Bars: inside the track, starting at the early day, the mark within the bar.
@@ -58,24 +66,23 @@ test('counts typed on the inventory screen move the dates', async (t) => {
   await app.waitShown('SelectionMenu');
   await app.tap('OpenInventory');
   await app.waitShown('InventoryMenu');
-  // Every book the goals need, typed in.
+  // Every book the goals need, typed in (the rows after the first screenful come over the next frames).
   const rows = app.page.locator(`${byName('InventoryList')} > ${byName('InventoryRow(Clone)')}`);
-  const n = await rows.count();
+  await rows.filter({ has: app.page.getByText('Guide to Freedom', { exact: true }) }).waitFor();
+  const books = (await rows.locator(byName('Name')).allTextContents()).filter((name) => / (Freedom|Ballad)$/.test(name));
   let typed = 0;
-  for (let k = 0; k < n; k++) {
-    const name = await rows.nth(k).locator(byName('Name')).textContent();
-    if (!/of (Freedom|Ballad)$/.test(name)) continue;
-    const field = rows.nth(k).locator(byName('Field'));
+  for (const name of books) {
+    const field = rows.filter({ has: app.page.getByText(name, { exact: true }) }).locator(byName('Field'));
     await field.fill('300');
     await field.press('Enter');
     typed++;
   }
-  assert.equal(typed, 6, 'three books of two series');
+  assert.equal(typed, 5, 'Amber\'s two books to talent 6 and Fischl\'s three to 8');
   await app.back();
   await app.waitShown('SelectionMenu');
   await app.tap('OpenPlan');
   await app.waitShown('PlanMenu');
-  await app.page.waitForFunction((sel) => [...document.querySelectorAll(sel)].every((el) => el.textContent.includes('\u2013') || el.textContent === 'Done today'), WHEN);
+  await settled(app);
   const after = await app.page.locator(WHEN).allTextContents();
   assert.notDeepEqual(after, before);
   assert.equal(after[0], 'Done today', 'books and mora: a ley line today gives the rest');

@@ -294,6 +294,11 @@ TEST_F(PlanScreenFixture, TheChartHasABarPerGoalFromTheEarlyToTheLateDay) {
     }
     EXPECT_EQ(bars[0]->get<PlanChartRow>()->label->text(), "Amber");
     EXPECT_GE(span, 14);
+    // A short span is marked by week: the 27th is the first Wednesday after today.
+    auto ticks = live(host.require("PlanAxis/Months"));
+    ASSERT_FALSE(ticks.empty());
+    EXPECT_EQ(ticks.front()->getInChildren<engine::Text>()->text(), "27 Jan");
+    EXPECT_NEAR(ticks.front()->get<engine::Slider>()->value(), 7 / span, 1e-6);
     (void)amber;
     (void)fischl;
 }
