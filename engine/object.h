@@ -342,4 +342,14 @@ TypeBuilder<T>& TypeBuilder<T>::field(std::string name, M T::*member) {
     return *this;
 }
 
+// The children of a container that stay after this frame (not waiting to be
+// destroyed), in order; none when there is no container.
+inline std::vector<ScreenObject*> liveChildren(const std::shared_ptr<ScreenObject>& container) {
+    std::vector<ScreenObject*> out;
+    if (!container) return out;
+    for (auto& c : container->children())
+        if (!c->pendingDestroy()) out.push_back(c.get());
+    return out;
+}
+
 }  // namespace engine

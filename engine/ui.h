@@ -293,4 +293,9 @@ public:
 
 void registerEngineTypes(TypeRegistry& registry);
 
+// Sets a text that may be absent (an optional part of a screen).
+inline void setText(const std::shared_ptr<Text>& t, const std::string& s) {
+    if (t) t->setText(s);
+}
+
 }  // namespace engine

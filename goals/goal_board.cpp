@@ -76,10 +76,6 @@ std::vector<std::string> GoalBoard::materials() const {
 
 namespace {
 
-void setText(const std::shared_ptr<engine::Text>& t, const std::string& s) {
-    if (t) t->setText(s);
-}
-
 // Fills what a panel shows of its material once, when it is made.
 void fillOnce(GoalBoardPanel& p, const GameMaterial& m) {
     if (p.baseClass.empty() && p.object()) p.baseClass = p.object()->styleClass();

@@ -295,13 +295,6 @@ void eachOf(engine::ScreenObject& o, const std::function<void(T&)>& fn) {
     for (auto& c : o.children()) eachOf<T>(*c, fn);
 }
 
-std::vector<engine::ScreenObject*> liveChildren(const std::shared_ptr<engine::ScreenObject>& o) {
-    std::vector<engine::ScreenObject*> out;
-    if (o)
-        for (auto& c : o->children())
-            if (!c->pendingDestroy()) out.push_back(c.get());
-    return out;
-}
 }  // namespace
 
 void GoalEditor::redraw() {
@@ -334,7 +327,7 @@ void GoalEditor::syncSkipRows() {
     if (planner::checkGoal(data, goal_)) return;
     auto keys = planner::materialsOf(data, goal_);
     sortByKindFamilyTier(data, keys);
-    auto rows = liveChildren(skipList);
+    auto rows = engine::liveChildren(skipList);
     bool same = rows.size() == keys.size();
     for (std::size_t k = 0; same && k < keys.size(); ++k) {
         auto r = rows[k]->get<GoalSkip>();

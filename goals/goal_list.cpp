@@ -10,20 +10,8 @@
 
 namespace {
 
-std::vector<engine::ScreenObject*> live(const std::shared_ptr<engine::ScreenObject>& container) {
-    std::vector<engine::ScreenObject*> out;
-    if (!container) return out;
-    for (auto& c : container->children())
-        if (!c->pendingDestroy()) out.push_back(c.get());
-    return out;
-}
-
 void clear(engine::World& world, const std::shared_ptr<engine::ScreenObject>& container) {
-    for (auto* c : live(container)) world.destroy(c);
-}
-
-void setText(const std::shared_ptr<engine::Text>& t, const std::string& s) {
-    if (t) t->setText(s);
+    for (auto* c : engine::liveChildren(container)) world.destroy(c);
 }
 
 std::string progressText(std::size_t missing) {
@@ -176,7 +164,7 @@ void GoalList::sync() {
 
 void GoalList::syncCards(const std::map<std::string, planner::MaterialPlan>& materials) {
     auto& goals = PlanKeeper::i->plan().goals();
-    auto cards = live(list);
+    auto cards = engine::liveChildren(list);
     bool same = cards.size() == goals.size();
     for (std::size_t k = 0; same && k < goals.size(); ++k) {
         auto c = cards[k]->get<GoalCard>();
@@ -227,7 +215,7 @@ void GoalList::syncDetail(const std::map<std::string, planner::MaterialPlan>& ma
     setText(detailTitle, goalSubjectName(*g));
     setText(detailProgress, progressText(missingCount(materials, g->id)));
     auto keys = goalMaterials(plan, g->id);
-    auto rows = live(detailList);
+    auto rows = engine::liveChildren(detailList);
     bool same = rows.size() == keys.size();
     for (std::size_t k = 0; same && k < keys.size(); ++k) {
         auto r = rows[k]->get<GoalMaterialRow>();

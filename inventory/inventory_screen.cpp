@@ -14,10 +14,6 @@
 
 namespace {
 
-void setText(const std::shared_ptr<engine::Text>& t, const std::string& s) {
-    if (t) t->setText(s);
-}
-
 // "DeepShadow" -> "Deep Shadow".
 std::string words(const std::string& camel) {
     std::string out;

@@ -24,18 +24,10 @@ constexpr std::array<const char*, 7> kWeekdays = {"Monday", "Tuesday", "Wednesda
                                                   "Friday", "Saturday", "Sunday"};
 const char* const kDot = " \u00B7 ";
 
-std::vector<engine::ScreenObject*> live(const std::shared_ptr<engine::ScreenObject>& container) {
-    std::vector<engine::ScreenObject*> out;
-    if (!container) return out;
-    for (auto& c : container->children())
-        if (!c->pendingDestroy()) out.push_back(c.get());
-    return out;
-}
-
 // Exactly `n` clones of the template below the container, the ones there kept.
 std::vector<engine::ScreenObject*> rowsOf(engine::World& world, const std::shared_ptr<engine::ScreenObject>& container,
                                           engine::ScreenObject* templ, std::size_t n) {
-    auto rows = live(container);
+    auto rows = engine::liveChildren(container);
     if (!container || !templ) return {};
     while (rows.size() > n) {
         world.destroy(rows.back());
@@ -49,7 +41,8 @@ std::vector<engine::ScreenObject*> rowsOf(engine::World& world, const std::share
     return rows;
 }
 
-void setText(const std::shared_ptr<engine::Text>& t, const std::string& s) {
+// Sets a text and shows its object only while it says something.
+void showText(const std::shared_ptr<engine::Text>& t, const std::string& s) {
     if (!t) return;
     t->setText(s);
     if (t->object()) t->object()->setActive(!s.empty());
@@ -246,7 +239,7 @@ void PlanScreen::drawSettings() {
                                    groupedNumber(s.resinPerDay) + " resin a day"};
     if (!s.useCondensed) parts.push_back("no condensed resin");
     parts.push_back(s.region.empty() ? "your own day" : s.region);
-    setText(settingsLine, join(parts, kDot));
+    showText(settingsLine, join(parts, kDot));
 }
 
 void PlanScreen::draw() {
@@ -258,14 +251,14 @@ void PlanScreen::draw() {
     auto* keeper = ScheduleKeeper::i;
     const planner::Schedule* s = keeper ? keeper->schedule() : nullptr;
     if (!goals) {
-        setText(status, "");
+        showText(status, "");
         return;
     }
     if (!s) {
-        setText(status, "Working out your days\u2026");
+        showText(status, "Working out your days\u2026");
         return;
     }
-    setText(status, keeper->rangeReady() ? "" : "Working out the range of finish days\u2026");
+    showText(status, keeper->rangeReady() ? "" : "Working out the range of finish days\u2026");
     if (drawn_ == keeper->revision()) return;
     drawn_ = keeper->revision();
     drawGoals(*s);
@@ -300,7 +293,7 @@ void PlanScreen::drawGoals(const planner::Schedule& s) {
         auto* g = PlanKeeper::i->plan().goal(f.goal);
         r->goalId = std::int32_t(f.goal);
         if (r->portrait) r->portrait->setPicture(g ? goalSubjectPicture(*g) : nullptr);
-        setText(r->subjectName, g ? goalSubjectName(*g) : "");
+        showText(r->subjectName, g ? goalSubjectName(*g) : "");
         std::string when;
         if (f.expectedDay < 0) when = "Not within two years";
         else if (f.expectedDay == 0) when = "Done today";
@@ -322,12 +315,12 @@ void PlanScreen::drawGoals(const planner::Schedule& s) {
         }
         std::vector<std::string> lines;
         for (auto& [why, names] : reasons) lines.push_back(names.empty() ? why : join(names, ", ") + ": " + lowerFirst(why));
-        setText(r->problems, join(lines, "\n"));
+        showText(r->problems, join(lines, "\n"));
         // Without a source for something, the days are those of the rest.
         if (lacking && f.expectedDay >= 0) when = "The rest " + lowerFirst(when);
         if (auto it = resin.find(f.goal); it != resin.end() && it->second > 0 && f.expectedDay != 0)
             when += kDot + groupedNumber(it->second) + " resin";
-        setText(r->when, when);
+        showText(r->when, when);
     }
 }
 
@@ -345,7 +338,7 @@ void PlanScreen::drawChart(const planner::Schedule& s) {
         auto r = rows[k]->get<PlanChartRow>();
         auto& f = s.goals[k];
         r->goalId = std::int32_t(f.goal);
-        setText(r->label, goalName(f.goal));
+        showText(r->label, goalName(f.goal));
         const bool shown = f.expectedDay >= 0;
         const bool ranged = keeper->rangeReady();
         const std::int32_t early = ranged && f.earlyDay >= 0 ? f.earlyDay : std::max(f.expectedDay, 0);
@@ -446,7 +439,7 @@ void PlanScreen::drawDays(const planner::Schedule& s) {
     }
     std::size_t shownDays = 0;
     for (auto& p : periods) shownDays += p.days.size();
-    setText(moreDays, shownDays < s.days.size()
+    showText(moreDays, shownDays < s.days.size()
                           ? "Then " + groupedNumber(std::int64_t(s.days.size() - shownDays)) + " more days until every goal is done."
                           : "");
 
@@ -454,7 +447,7 @@ void PlanScreen::drawDays(const planner::Schedule& s) {
     for (std::size_t k = 0; k < rows.size(); ++k) {
         auto r = rows[k]->get<PlanDayRow>();
         auto& p = periods[k];
-        setText(r->title, p.title);
+        showText(r->title, p.title);
         const auto claims = summed(p.days);
         std::vector<std::string> claimLines;
         std::vector<planner::Yield> brings;
@@ -470,11 +463,11 @@ void PlanScreen::drawDays(const planner::Schedule& s) {
                 else e->count += y.count;
             }
         }
-        setText(r->claims, claimLines.empty() ? "Nothing to claim" : join(claimLines, "\n"));
+        showText(r->claims, claimLines.empty() ? "Nothing to claim" : join(claimLines, "\n"));
         std::vector<std::string> got;
         for (auto& y : brings)
             if (y.count > 0) got.push_back(yieldText(y.what, y.count) + (estimates.count(y.what) ? " (estimate)" : ""));
-        setText(r->brings, got.empty() ? "" : "Brings about " + join(got, ", "));
+        showText(r->brings, got.empty() ? "" : "Brings about " + join(got, ", "));
 
         std::int64_t in = 0, spent = 0, made = 0, used = 0, wasted = 0;
         for (auto* d : p.days) {
@@ -488,7 +481,7 @@ void PlanScreen::drawDays(const planner::Schedule& s) {
         if (made) resin.push_back(groupedNumber(made) + " condensed made");
         if (used) resin.push_back(groupedNumber(used) + " condensed used");
         if (wasted) resin.push_back(groupedNumber(wasted) + " past the cap");
-        setText(r->resin, join(resin, kDot));
+        showText(r->resin, join(resin, kDot));
 
         // Gathering: each material once, with its rounds' amounts added up.
         std::vector<planner::Gathered> gathered;
@@ -513,7 +506,7 @@ void PlanScreen::drawDays(const planner::Schedule& s) {
         std::vector<std::string> lines;
         if (!picks.empty()) lines.push_back("Gather " + join(picks, ", "));
         if (k == 0 && !enemies.empty()) lines.push_back("From enemies any day: " + join(enemies, ", "));
-        setText(r->gathering, join(lines, "\n"));
+        showText(r->gathering, join(lines, "\n"));
     }
 }
 

@@ -26,10 +26,6 @@ std::string grouped(std::int64_t n) {
     return s;
 }
 
-void setText(const std::shared_ptr<engine::Text>& t, const std::string& s) {
-    if (t) t->setText(s);
-}
-
 void show(const std::shared_ptr<engine::ScreenObject>& o, bool on) {
     if (o) o->setActive(on);
 }
