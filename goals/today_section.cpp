@@ -101,13 +101,11 @@ std::string shapeOf(const planner::TodayPlace& p) {
 }  // namespace
 
 void TodaySection::sync(int weekday) {
-    static constexpr std::array<const char*, 7> kNames = {"Monday", "Tuesday",  "Wednesday", "Thursday",
-                                                           "Friday", "Saturday", "Sunday"};
     if (!PlanKeeper::i || !object()) return;
     auto& plan = PlanKeeper::i->plan();
     if (card) card->setActive(!plan.goals().empty());
     if (plan.goals().empty()) return;
-    if (title) title->setText(std::string("Today \u00B7 ") + kNames[std::size_t(weekday) % 7]);
+    if (title) title->setText(std::string("Today \u00B7 ") + planner::weekdayName(weekday));
 
     auto places = planner::todayPlaces(plan, weekday);
     auto current = rows();

@@ -219,27 +219,29 @@ void MenuManager::LoadGoalEditMenu() {
     DisablePanelButton();
 }
 
-void MenuManager::LoadGoalsMenu() {
-    goalsFromBoard_ = false;
-    immediateSwitch(GoalsMenu);
+void MenuManager::openFrom(const ObjRef& menu, bool fromBoard) {
+    if (fromBoard) openedFromBoard_.insert(menu.get());
+    else openedFromBoard_.erase(menu.get());
+    immediateSwitch(menu);
     DisablePanelButton();
 }
 
-void MenuManager::LoadGoalsMenuFromBoard() {
-    LoadGoalsMenu();
-    goalsFromBoard_ = true;
+bool MenuManager::openedFromBoard(const ObjRef& menu) const { return openedFromBoard_.count(menu.get()) > 0; }
+
+void MenuManager::backToWhereOpened(const ObjRef& menu) {
+    const bool board = openedFromBoard(menu);
+    openedFromBoard_.erase(menu.get());
+    if (board) LoadDefaultMenu();
+    else LoadSelectionMenu();
 }
 
-void MenuManager::LoadInventoryMenu() {
-    inventoryFromBoard_ = false;
-    immediateSwitch(InventoryMenu);
-    DisablePanelButton();
-}
+void MenuManager::LoadGoalsMenu() { openFrom(GoalsMenu, false); }
 
-void MenuManager::LoadInventoryMenuFromBoard() {
-    LoadInventoryMenu();
-    inventoryFromBoard_ = true;
-}
+void MenuManager::LoadGoalsMenuFromBoard() { openFrom(GoalsMenu, true); }
+
+void MenuManager::LoadInventoryMenu() { openFrom(InventoryMenu, false); }
+
+void MenuManager::LoadInventoryMenuFromBoard() { openFrom(InventoryMenu, true); }
 
 void MenuManager::LoadMyGameMenu() {
     myGameFromPlan_ = false;
@@ -247,16 +249,9 @@ void MenuManager::LoadMyGameMenu() {
     DisablePanelButton();
 }
 
-void MenuManager::LoadPlanMenu() {
-    planFromBoard_ = false;
-    immediateSwitch(PlanMenu);
-    DisablePanelButton();
-}
+void MenuManager::LoadPlanMenu() { openFrom(PlanMenu, false); }
 
-void MenuManager::LoadPlanMenuFromBoard() {
-    LoadPlanMenu();
-    planFromBoard_ = true;
-}
+void MenuManager::LoadPlanMenuFromBoard() { openFrom(PlanMenu, true); }
 
 void MenuManager::LoadMyGameMenuFromPlan() {
     LoadMyGameMenu();
@@ -282,34 +277,22 @@ void MenuManager::BackFromMenu() {
     if (m && m == GoalsMenu) {
         auto list = GoalsMenu->get<GoalList>();
         // From the board, closing the goal's detail goes straight back to it.
-        if (list && list->back() && !(goalsFromBoard_ && list->detailGoal() == 0)) return;
-        if (goalsFromBoard_) LoadDefaultMenu();
-        else LoadSelectionMenu();
-        goalsFromBoard_ = false;
+        if (list && list->back() && !(openedFromBoard(GoalsMenu) && list->detailGoal() == 0)) return;
+        backToWhereOpened(GoalsMenu);
         return;
     }
     if (m && m == MyGameMenu) {
         if (myGameFromPlan_) {
             // The plan screen, returning where it was opened from.
-            const bool fromBoard = planFromBoard_;
-            LoadPlanMenu();
-            planFromBoard_ = fromBoard;
+            openFrom(PlanMenu, openedFromBoard(PlanMenu));
         } else {
             LoadDisclaimerMenu();
         }
         myGameFromPlan_ = false;
         return;
     }
-    if (m && m == PlanMenu) {
-        if (planFromBoard_) LoadDefaultMenu();
-        else LoadSelectionMenu();
-        planFromBoard_ = false;
-        return;
-    }
-    if (m && m == InventoryMenu) {
-        if (inventoryFromBoard_) LoadDefaultMenu();
-        else LoadSelectionMenu();
-        inventoryFromBoard_ = false;
+    if (m && (m == PlanMenu || m == InventoryMenu)) {
+        backToWhereOpened(m);
         return;
     }
     clearSelection();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <unordered_set>
 
 #include "engine/ui.h"
 
@@ -79,9 +80,11 @@ public:
     void DisablePanelButton();
 
 private:
-    bool goalsFromBoard_ = false;
-    bool inventoryFromBoard_ = false;
-    bool planFromBoard_ = false;
+    // Screens reached from both the hub and the board go back to the one they came from.
+    std::unordered_set<const engine::ScreenObject*> openedFromBoard_;
+    void openFrom(const ObjRef& menu, bool fromBoard);
+    bool openedFromBoard(const ObjRef& menu) const;
+    void backToWhereOpened(const ObjRef& menu);
     bool myGameFromPlan_ = false;
     void hideMenusBut(const ObjRef& kept);
     void immediateSwitch(const ObjRef& menu);

@@ -271,6 +271,11 @@ bool Plan::ready(GoalId id) const {
     return true;
 }
 
+const char* weekdayName(int mondayFirst) {
+    static constexpr const char* kNames[] = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
+    return kNames[((mondayFirst % 7) + 7) % 7];
+}
+
 int gameWeekday(std::int64_t unixSeconds, std::int32_t utcOffsetMinutes) {
     std::int64_t day = floorDiv(unixSeconds + std::int64_t(utcOffsetMinutes) * 60 - 4 * 3600, 86400);
     return static_cast<int>(((day + 3) % 7 + 7) % 7);  // 1970-01-01 was a Thursday

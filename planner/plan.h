@@ -127,6 +127,8 @@ private:
 // The weekday (0 Monday ... 6 Sunday) of the game's day at a moment: the day
 // turns at 04:00 in the region's time, `utcOffsetMinutes` from UTC.
 int gameWeekday(std::int64_t unixSeconds, std::int32_t utcOffsetMinutes);
+// "Monday" ... "Sunday" for 0 ... 6.
+const char* weekdayName(int mondayFirst);
 
 // What can be farmed today for the goals: domain materials of today's weekday
 // and the boss, weekly boss and enemy drops still missing.

@@ -20,8 +20,6 @@ namespace {
 constexpr std::int64_t kDay = 86400;
 constexpr std::array<const char*, 12> kMonths = {"January", "February", "March",     "April",   "May",      "June",
                                                  "July",    "August",   "September", "October", "November", "December"};
-constexpr std::array<const char*, 7> kWeekdays = {"Monday", "Tuesday", "Wednesday", "Thursday",
-                                                  "Friday", "Saturday", "Sunday"};
 const char* const kDot = " \u00B7 ";
 
 // Exactly `n` clones of the template below the container, the ones there kept.
@@ -129,7 +127,7 @@ std::string longDate(const CivilDate& d, int thisYear) {
 std::string dayTitle(std::int32_t index, const CivilDate& d, int thisYear) {
     if (index == 0) return "Today";
     if (index == 1) return "Tomorrow";
-    std::string s = std::string(kWeekdays[std::size_t(d.weekday)]) + " " + std::to_string(d.day) + " " +
+    std::string s = std::string(planner::weekdayName(d.weekday)) + " " + std::to_string(d.day) + " " +
                     std::string(kMonths[std::size_t(d.month - 1)]).substr(0, 3);
     if (d.year != thisYear) s += " " + std::to_string(d.year);
     return s;

@@ -17,6 +17,7 @@
 #include "catalogue/catalogue.h"
 #include "engine/assets.h"
 #include "planner/calendar.h"
+#include "shipped_data.h"
 
 namespace {
 
@@ -24,25 +25,7 @@ using planner::Claim;
 using planner::ClaimKind;
 using planner::Day;
 
-const std::string kData = std::string(FP_SOURCE_DIR) + "/data/";
 constexpr std::int64_t kWednesdayNoon = 1717588800;  // 2024-06-05 12:00 UTC
-
-struct Shipped {
-    engine::AssetLibrary assets;
-    Catalogue catalogue;
-    planner::PlanData data;
-    planner::ScheduleFacts schedule;
-    Shipped() {
-        assets.loadIndex(kData + "pictures/index.json");
-        catalogue = Catalogue::load(kData + "catalogue/catalogue.json", assets);
-        data = planner::PlanData::parse(engine::readFile(kData + "catalogue/planning.json"));
-        schedule = planner::ScheduleFacts::parse(engine::readFile(kData + "catalogue/schedule.json"));
-    }
-};
-const Shipped& shipped() {
-    static const Shipped s;
-    return s;
-}
 
 // A content line: its name (with parameters) and its value, unfolded.
 struct Property {

@@ -17,6 +17,7 @@
 #include "catalogue/catalogue.h"
 #include "engine/assets.h"
 #include "planner/schedule.h"
+#include "shipped_data.h"
 
 namespace {
 
@@ -24,27 +25,7 @@ using planner::Goal;
 using planner::GoalKind;
 using planner::MaterialKind;
 
-const std::string kData = std::string(FP_SOURCE_DIR) + "/data/";
 constexpr std::int64_t kMonday = 1717372800 + 6 * 3600;  // 2024-06-03 06:00 UTC, a Monday's game day at UTC+0
-
-struct Shipped {
-    engine::AssetLibrary assets;
-    Catalogue catalogue;
-    planner::PlanData data;
-    planner::Facts facts;
-    planner::ScheduleFacts schedule;
-    Shipped() {
-        assets.loadIndex(kData + "pictures/index.json");
-        catalogue = Catalogue::load(kData + "catalogue/catalogue.json", assets);
-        data = planner::PlanData::parse(engine::readFile(kData + "catalogue/planning.json"));
-        facts = planFacts(catalogue);
-        schedule = planner::ScheduleFacts::parse(engine::readFile(kData + "catalogue/schedule.json"));
-    }
-};
-const Shipped& shipped() {
-    static const Shipped s;
-    return s;
-}
 
 double worth(const std::vector<double>& byTier) {
     double w = 0, scale = 1;

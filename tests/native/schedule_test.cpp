@@ -16,6 +16,7 @@
 #include "engine/screen_loader.h"
 #include "hosts/native/native_host.h"
 #include "planner/schedule.h"
+#include "shipped_data.h"
 
 namespace {
 
@@ -24,29 +25,8 @@ using planner::ClaimKind;
 using planner::Goal;
 using planner::GoalKind;
 
-const std::string kData = std::string(FP_SOURCE_DIR) + "/data/";
+const std::string& kData = ShippedData::kData;
 constexpr std::int64_t kMonday = 1717372800 + 6 * 3600;  // 2024-06-03 06:00 UTC: a Monday's game day at UTC+0
-
-struct Shipped {
-    engine::AssetLibrary assets;
-    Catalogue catalogue;
-    planner::PlanData data;
-    planner::Facts facts;
-    json scheduleDoc;
-    planner::ScheduleFacts schedule;
-    Shipped() {
-        assets.loadIndex(kData + "pictures/index.json");
-        catalogue = Catalogue::load(kData + "catalogue/catalogue.json", assets);
-        data = planner::PlanData::parse(engine::readFile(kData + "catalogue/planning.json"));
-        facts = planFacts(catalogue);
-        scheduleDoc = json::parse(engine::readFile(kData + "catalogue/schedule.json"));
-        schedule = planner::ScheduleFacts::read(scheduleDoc);
-    }
-};
-const Shipped& shipped() {
-    static const Shipped s;
-    return s;
-}
 
 // A character goal over a few steps: phases and talents from..to.
 Goal character(const std::string& key, int phase, int targetPhase, std::array<int, 3> talents, std::array<int, 3> targets) {
