@@ -69,6 +69,20 @@ planner::ScheduleFacts loadSchedule(const std::string& path) {
 
 AppRun& AppRun::current() { return *g_current; }
 
+std::string AppRun::countName(const std::string& key) const {
+    if (auto m = catalogue_.material(key)) return m->materialName;
+    if (key == planner::PlanData::kMora) return "Mora";
+    if (auto* item = planData_.expItem(key)) return item->name;
+    return key;
+}
+
+const engine::Picture* AppRun::countPicture(const std::string& key) const {
+    if (auto m = catalogue_.material(key)) return m->materialImage;
+    if (key == planner::PlanData::kMora) return assets_.picture("currency_mora");
+    if (planData_.expItem(key)) return assets_.picture("exp/" + key);
+    return nullptr;
+}
+
 AppRun::AppRun(engine::Platform platform, const std::string& dataDir) : dataDir_(dataDir) {
     registerAllComponents();
     assets_.loadIndex(dataDir + "/pictures/index.json");

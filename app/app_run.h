@@ -50,6 +50,10 @@ public:
     // What the player's game settings are checked and shown against (from the schedule facts).
     const planner::SettingsFacts& settingsFacts() const { return settingsFacts_; }
     const std::string& dataDir() const { return dataDir_; }
+    // The name and picture of anything the inventory counts: a material, mora
+    // or an EXP item (the key itself and no picture for any other key).
+    std::string countName(const std::string& key) const;
+    const engine::Picture* countPicture(const std::string& key) const;
     // Nothing of the app was stored when this run began (a new player, or after a full reset).
     bool firstStart() const { return firstStart_; }
 

@@ -138,10 +138,7 @@ void PlanKeeper::takeUp() {
     auto* system = world().platform().system;
     if (!system || (lostCounts.empty() && lostGoals == 0)) return;
     std::vector<std::string> names;
-    for (auto& key : lostCounts) {
-        auto m = run.catalogue().material(key);
-        names.push_back(m ? m->materialName : key);
-    }
+    for (auto& key : lostCounts) names.push_back(run.countName(key));
     std::string what = names.empty() ? std::string() : "your count of " + joined(names);
     if (lostGoals) what += std::string(what.empty() ? "" : " and ") + (lostGoals == 1 ? "a goal" : "goals");
     system->notify("Farm Planner is open in another window too, and " + what +

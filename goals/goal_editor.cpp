@@ -13,15 +13,6 @@
 #include "navigation/menu_manager.h"
 #include "planning/object_selection.h"
 
-std::string groupedNumber(std::int64_t n) {
-    std::string digits = std::to_string(n < 0 ? -n : n), out;
-    for (std::size_t k = 0; k < digits.size(); ++k) {
-        if (k > 0 && (digits.size() - k) % 3 == 0) out += ',';
-        out += digits[k];
-    }
-    return n < 0 ? "-" + out : out;
-}
-
 std::string needsSummary(const planner::Needs& needs) {
     std::int64_t count = 0;
     for (auto& [key, n] : needs.materials) count += n;

@@ -11,6 +11,7 @@
 #include "board/confirm_dialog.h"
 #include "engine/ui.h"
 #include "planner/goals.h"
+#include "planner/number_text.h"
 
 class GoalEditor;
 
@@ -117,8 +118,7 @@ private:
     planner::GoalId existing_ = 0;  // the subject's goal a new one would repeat
 };
 
-// "5,377,500"
-std::string groupedNumber(std::int64_t n);
+using planner::groupedNumber;
 // What a valid goal needs, in one line: the count of items, the mora of
 // ascension, talents and EXP, and the EXP items ("707 items · 7,050,030 mora · 418 Hero's Wit, …").
 // The first figure sums the counts, so it says items, not materials (kinds).

@@ -25,9 +25,39 @@ std::string words(const std::string& camel) {
     return out;
 }
 
-std::string materialName(const std::string& key) {
-    auto m = AppRun::current().catalogue().material(key);
-    return m ? m->materialName : key;
+std::string materialName(const std::string& key) { return AppRun::current().countName(key); }
+
+// Mora and the EXP items the inventory counts, in the order they are listed.
+std::vector<std::string> reserveKeys(const planner::PlanData& data) {
+    std::vector<std::string> out{planner::PlanData::kMora};
+    for (auto* items : {&data.tables.characterExpItems, &data.tables.weaponExpItems}) {
+        std::vector<const planner::ExpItem*> largest;
+        for (auto& item : *items) largest.push_back(&item);
+        std::sort(largest.begin(), largest.end(), [](auto* a, auto* b) { return a->exp > b->exp; });
+        for (auto* item : largest) out.push_back(item->key);
+    }
+    return out;
+}
+
+// What the goals still miss of mora, or of the EXP an item gives (said on
+// the largest item, in that item); empty when they need none.
+std::string reserveMissing(const planner::Plan& plan, const std::string& key, bool& enough) {
+    if (key == planner::PlanData::kMora) {
+        auto r = plan.mora();
+        enough = r.need > 0 && r.missing() == 0;
+        return r.need == 0 ? std::string() : enough ? "enough" : groupedNumber(r.missing()) + " missing";
+    }
+    bool weapon = false;
+    auto* item = plan.data().expItem(key, &weapon);
+    if (!item) return {};
+    auto r = plan.exp(weapon);
+    enough = r.need > 0 && r.missing() == 0;
+    if (r.need == 0) return {};
+    if (enough) return "enough";
+    std::int64_t top = 0;
+    for (auto& i : weapon ? plan.data().tables.weaponExpItems : plan.data().tables.characterExpItems) top = std::max(top, i.exp);
+    if (item->exp != top || top <= 0) return {};
+    return groupedNumber((r.missing() + top - 1) / top) + " missing";
 }
 
 }  // namespace
@@ -86,7 +116,9 @@ void InventoryRow::show(const planner::Plan& plan) {
     std::string need;
     bool enough = false;
     auto& all = plan.materials();
-    if (auto it = all.find(material); it != all.end() && it->second.need > 0) {
+    if (!plan.data().material(material)) {
+        need = reserveMissing(plan, material, enough);
+    } else if (auto it = all.find(material); it != all.end() && it->second.need > 0) {
         enough = it->second.missing <= 0;
         need = enough ? "enough" : groupedNumber(it->second.missing) + " missing";
     }
@@ -183,6 +215,17 @@ std::vector<InventoryScreen::Item> InventoryScreen::itemsFor(const planner::Plan
         for (auto& [key, m] : plan.materials())
             if (m.need > 0) keys.insert(key);
     }
+    // Mora and EXP first, in their own order, where the goals need them or the player holds them.
+    const bool mora = all || plan.mora().need > 0, characterExp = all || plan.exp(false).need > 0,
+               weaponExp = all || plan.exp(true).need > 0;
+    std::vector<std::string> reserves;
+    for (auto& key : reserveKeys(data)) {
+        bool weapon = false;
+        const bool item = data.expItem(key, &weapon) != nullptr;
+        const bool wanted = item ? (weapon ? weaponExp : characterExp) : mora;
+        if (wanted || keys.count(key)) reserves.push_back(key);
+        keys.erase(key);
+    }
     struct Ranked {
         std::tuple<int, std::string, int, std::string> rank;
         std::string key;
@@ -197,6 +240,8 @@ std::vector<InventoryScreen::Item> InventoryScreen::itemsFor(const planner::Plan
     }
     std::sort(ranked.begin(), ranked.end(), [](auto& a, auto& b) { return a.rank < b.rank; });
     std::vector<Item> out;
+    if (!reserves.empty()) out.push_back({"", kReservesTitle, 0});
+    for (auto& key : reserves) out.push_back({key, "", 0});
     std::string title;
     std::size_t group = 0;
     for (auto& r : ranked) {
@@ -243,9 +288,10 @@ void InventoryScreen::make(std::size_t i) {
         clone = world().clone(*row->object(), list.get());
         auto r = clone->get<InventoryRow>();
         r->material = item.material;
-        auto m = AppRun::current().catalogue().material(item.material);
-        if (r->picture) r->picture->setPicture(m ? m->materialImage : nullptr);
-        setText(r->materialName, m ? m->materialName : item.material);
+        // Mora runs to ten digits: its field is wider.
+        if (item.material == planner::PlanData::kMora) clone->setStyleClass(clone->styleClass() + " inventory-row-mora");
+        if (r->picture) r->picture->setPicture(AppRun::current().countPicture(item.material));
+        setText(r->materialName, materialName(item.material));
         r->say("");
         if (PlanKeeper::i) r->show(PlanKeeper::i->plan());
     }
@@ -296,7 +342,8 @@ void InventoryScreen::filterItems() {
         if (item.material.empty()) continue;
         ++rows;
         auto m = catalogue.material(item.material);
-        bool pass = !filter || !m || filter->passesMaterial(*m, text);
+        bool pass = !filter || (m ? filter->passesMaterial(*m, text)
+                                  : (!filter->kind || filter->kind->value() == 0) && text.matches(materialName(item.material)));
         visible_[i] = pass;
         if (pass) {
             visible_[item.group] = true;

@@ -1,7 +1,8 @@
 // The inventory screen: the player types in every count in one pass. It lists
-// the materials the player owns or a goal needs (or the whole catalogue),
-// grouped by kind and family with tiers in order; each row has the plan's one
-// count as a typed field with − and +, and what the goals still miss of it.
+// mora and the EXP items, then the materials the player owns or a goal needs
+// (or the whole catalogue), grouped by kind and family with tiers in order;
+// each row has the plan's one count as a typed field with − and +, and what
+// the goals still miss of it.
 #pragma once
 
 #include <cstdint>
@@ -54,6 +55,7 @@ public:
     // screenful), then this many per frame.
     static constexpr std::size_t kFirstItems = 24;
     static constexpr std::size_t kItemsPerFrame = 40;
+    static constexpr const char* kReservesTitle = "Mora and EXP";
 
     std::shared_ptr<engine::ScreenObject> list;
     std::shared_ptr<InventoryRow> row;       // template

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "planner/number_text.h"
+
 namespace planner {
 
 namespace {
@@ -33,18 +35,9 @@ std::string goalName(const CalendarNames& names, GoalId id) {
     return "Goal " + std::to_string(id);
 }
 
-std::string grouped(std::int64_t n) {
-    std::string digits = std::to_string(n < 0 ? -n : n), out;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-        out += digits[i];
-    }
-    return n < 0 ? "-" + out : out;
-}
-
 // Expected counts: whole from 10 up, one decimal from 1, two significant digits below.
 std::string amount(double v) {
-    if (std::fabs(v) >= 10) return grouped(std::llround(v));
+    if (std::fabs(v) >= 10) return groupedNumber(std::llround(v));
     char buf[32];
     std::snprintf(buf, sizeof buf, std::fabs(v) >= 1 ? "%.1f" : "%.2g", v);
     std::string s = buf;

@@ -113,7 +113,7 @@ Result Plan::moveGoal(GoalId id, std::size_t position) {
 }
 
 Result Plan::setHave(std::string material, std::int64_t count) {
-    if (!data_->material(material)) return refuse("There is no material \u201C" + material + "\u201D.");
+    if (!data_->countable(material)) return refuse("There is no material \u201C" + material + "\u201D.");
     if (count < 0 || count > kMaxCount) return refuse("A count is a whole number from 0 to 2,147,483,647.");
     if (have(material) == count) return {};
     if (count == 0) have_.erase(material);
@@ -152,7 +152,7 @@ std::int64_t Plan::craftable(const std::string& material) const {
 
 Result Plan::takeIn(std::vector<Goal> goals, std::map<std::string, std::int64_t> have) {
     std::erase_if(goals, [&](const Goal& g) { return checkGoal(*data_, g).has_value(); });
-    std::erase_if(have, [&](auto& kv) { return !data_->material(kv.first) || kv.second <= 0 || kv.second > kMaxCount; });
+    std::erase_if(have, [&](auto& kv) { return !data_->countable(kv.first) || kv.second <= 0 || kv.second > kMaxCount; });
     std::vector<GoalId> ids;
     std::vector<std::string> materials;
     std::set<GoalId> all;
@@ -197,6 +197,25 @@ void Plan::load(std::vector<Goal> goals, std::map<std::string, std::int64_t> hav
 const std::map<std::string, MaterialPlan>& Plan::materials() const {
     if (!materials_) materials_ = countMaterials();
     return *materials_;
+}
+
+Reserve Plan::mora() const {
+    Reserve r;
+    for (auto& g : goals_) {
+        const Needs n = needsOf(*data_, g);
+        r.need += n.mora + n.expMora;
+    }
+    for (auto& [key, m] : materials()) r.need += m.craftMora;
+    r.have = have(PlanData::kMora);
+    return r;
+}
+
+Reserve Plan::exp(bool weapon) const {
+    Reserve r;
+    for (auto& g : goals_)
+        if ((g.kind == GoalKind::Weapon) == weapon) r.need += needsOf(*data_, g).exp;
+    for (auto& item : weapon ? data_->tables.weaponExpItems : data_->tables.characterExpItems) r.have += have(item.key) * item.exp;
+    return r;
 }
 
 std::map<std::string, MaterialPlan> Plan::countMaterials() const {

@@ -66,6 +66,12 @@ struct MaterialPlan {
     std::vector<Share> shares;  // goals in priority order
 };
 
+// Mora or EXP across the plan: what the goals need and what the inventory holds.
+struct Reserve {
+    std::int64_t need = 0, have = 0;
+    std::int64_t missing() const { return need > have ? need - have : 0; }
+};
+
 class Plan {
 public:
     static constexpr std::int64_t kMaxCount = 2'147'483'647;
@@ -97,6 +103,12 @@ public:
     // Every material some goal needs, counted across the plan with crafting.
     // Computed once after each change; valid until the next command.
     const std::map<std::string, MaterialPlan>& materials() const;
+    // Mora for the goals' ascensions, talents and EXP feeding, and for the
+    // crafts the plan counts; held: the inventory's Mora.
+    Reserve mora() const;
+    // Character (or weapon) EXP to the goals' levels; held: what the
+    // inventory's EXP items give.
+    Reserve exp(bool weapon) const;
     // A goal has everything it needs (after crafting).
     bool ready(GoalId id) const;
     // How many of material to craft now for the goals: what they still miss

@@ -272,6 +272,15 @@ const T* lookup(const std::vector<T>& list, const std::map<std::string, std::siz
 }  // namespace
 
 const MaterialInfo* PlanData::material(const std::string& key) const { return lookup(materials, materialAt_, key); }
+const ExpItem* PlanData::expItem(const std::string& key, bool* weapon) const {
+    for (auto* items : {&tables.characterExpItems, &tables.weaponExpItems})
+        for (auto& item : *items)
+            if (item.key == key) {
+                if (weapon) *weapon = items == &tables.weaponExpItems;
+                return &item;
+            }
+    return nullptr;
+}
 const Family* PlanData::family(const std::string& name) const { return lookup(families, familyAt_, name); }
 const CharacterPlan* PlanData::character(const std::string& key) const { return lookup(characters, characterAt_, key); }
 const WeaponPlan* PlanData::weapon(const std::string& key) const { return lookup(weapons, weaponAt_, key); }

@@ -129,8 +129,15 @@ public:
     std::vector<WeaponPlan> weapons;
     Tables tables;
 
+    // The inventory's key for mora, beside the materials and the EXP items.
+    static constexpr const char* kMora = "Mora";
+
     // By key or family name; null when absent.
     const MaterialInfo* material(const std::string& key) const;
+    // A character or weapon EXP item by key; `weapon` says which.
+    const ExpItem* expItem(const std::string& key, bool* weapon = nullptr) const;
+    // A key the inventory may hold: a material, mora or an EXP item.
+    bool countable(const std::string& key) const { return material(key) || key == kMora || expItem(key); }
     const Family* family(const std::string& name) const;
     const CharacterPlan* character(const std::string& key) const;
     const WeaponPlan* weapon(const std::string& key) const;

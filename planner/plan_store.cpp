@@ -174,7 +174,7 @@ InventoryRead decodeInventory(const Json& doc, const PlanData& data) {
         return out;
     }
     for (auto& [key, value] : have.items()) {
-        if (!data.material(key)) {
+        if (!data.countable(key)) {
             out.problems.push_back("no material " + key);
             continue;
         }

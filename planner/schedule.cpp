@@ -6,6 +6,8 @@
 #include <map>
 #include <set>
 
+#include "planner/number_text.h"
+
 namespace planner {
 
 namespace {
@@ -89,6 +91,7 @@ struct Model {
     std::vector<double> have;   // holdings at the start, by group offset
     std::vector<double> needs;  // by Group::Need::off
     std::vector<double> moraBase, expNeed;
+    double moraHave = 0, expHave = 0;  // the inventory's mora and character EXP items
     std::vector<std::vector<std::size_t>> goalGroups;  // counted groups each goal needs
     std::vector<std::vector<std::size_t>> goalPlaces;  // places that can help it, by rank
     std::size_t weeklyCount = 0;
@@ -117,8 +120,8 @@ public:
     // Runs to the horizon or until every goal is done; finish days per goal.
     const std::vector<std::int32_t>& run(Rng* rng, std::int32_t weekday0, std::int64_t start0, std::vector<Day>* days) {
         h_ = m_.have;
-        mora_ = static_cast<double>(o_.moraHave);
-        exp_ = static_cast<double>(o_.characterExpHave);
+        mora_ = m_.moraHave;
+        exp_ = m_.expHave;
         std::fill(finish_.begin(), finish_.end(), -1);
         orig_ = 0;
         cond_ = 0;
@@ -505,6 +508,9 @@ Model build(const Plan& plan, const ScheduleFacts& f, const GameSettings& s, std
         return m.groups.size() - 1;
     };
 
+    m.moraHave = static_cast<double>(plan.have(PlanData::kMora));
+    m.expHave = static_cast<double>(plan.exp(false).have);
+    std::int64_t weaponExpLeft = plan.exp(true).have;  // shared out by priority below
     const auto& goals = plan.goals();
     m.goalGroups.resize(goals.size());
     for (std::size_t gi = 0; gi < goals.size(); ++gi) {
@@ -513,9 +519,14 @@ Model build(const Plan& plan, const ScheduleFacts& f, const GameSettings& s, std
         const Needs n = needsOf(data, goal);
         m.moraBase.push_back(static_cast<double>(n.mora + n.expMora));
         m.expNeed.push_back(goal.kind == GoalKind::Character ? static_cast<double>(n.exp) : 0.0);
-        if (goal.kind == GoalKind::Weapon && n.exp > 0)
-            problems.push_back({goal.id, "weaponExp", ProblemKind::NoSource,
-                                "Nothing in the schedule facts gives weapon EXP; the days leave it out."});
+        if (goal.kind == GoalKind::Weapon && n.exp > 0) {
+            const std::int64_t got = std::min(weaponExpLeft, n.exp);
+            weaponExpLeft -= got;
+            if (got < n.exp)
+                problems.push_back({goal.id, "weaponExp", ProblemKind::NoSource,
+                                    "Nothing in the schedule facts gives weapon EXP; the days leave out the " +
+                                        groupedNumber(n.exp - got) + " your enhancement ores do not cover."});
+        }
         std::map<std::size_t, std::vector<double>> byGroup;
         for (auto& [key, count] : n.materials) {
             const std::size_t grp = groupOf(key);

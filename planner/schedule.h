@@ -91,8 +91,6 @@ struct ScheduleOptions {
     std::int32_t players = 1000;     // simulated for the range; 0: the expected plan only
     std::uint64_t seed = 20240601;   // the same inputs give the same range
     std::int32_t horizonDays = 730;  // two years
-    std::int64_t moraHave = 0;       // the plan holds no mora or EXP counts: what the player has
-    std::int64_t characterExpHave = 0;
 };
 
 // The plan of every day from the game day of `now` (the day turns at the

@@ -6,6 +6,7 @@
 
 #include "app/app_run.h"
 #include "app/game_day.h"
+#include "planner/number_text.h"
 #include "settings/game_settings_keeper.h"
 
 namespace {
@@ -18,12 +19,6 @@ std::string utcText(std::int32_t minutes) {
     std::string hours = std::to_string(h < 0 ? -h : h);
     if (hours.size() < 2) hours = "0" + hours;
     return std::string("UTC") + (h < 0 ? "\u2212" : "+") + hours + ":00";
-}
-
-std::string grouped(std::int64_t n) {
-    std::string s = std::to_string(n);
-    for (int at = int(s.size()) - 3; at > 0; at -= 3) s.insert(std::size_t(at), ",");
-    return s;
 }
 
 void show(const std::shared_ptr<engine::ScreenObject>& o, bool on) {
@@ -245,7 +240,7 @@ void MyGameNumber::draw() {
     if (input) input->setText(shownValue);
     setText(problem, "");
     if (value == "resinPerDay")
-        setText(usual, grouped(k->facts().resinPerDay) + " comes back in a day by itself; refills and fragile resin add to it.");
+        setText(usual, planner::groupedNumber(k->facts().resinPerDay) + " comes back in a day by itself; refills and fragile resin add to it.");
     if (slot.estimate) {
         show(reset, slot.estimate->has_value());
         setText(usual, slot.usual ? "Usual value: " + settingNumber(*slot.usual)
@@ -274,7 +269,7 @@ void MyGameNumber::Typed() {
     auto n = typedNumber(text, slot.whole != nullptr);
     if (slot.whole) {
         if (!n || *n < slot.lo || *n > slot.hi)
-            return refuse("Type a whole number from " + grouped(slot.lo) + " to " + grouped(slot.hi) + "." + keptNote);
+            return refuse("Type a whole number from " + planner::groupedNumber(slot.lo) + " to " + planner::groupedNumber(slot.hi) + "." + keptNote);
         *slot.whole = static_cast<std::int32_t>(*n);
         if (value == "adventureRank" && !planner::mayLowerWorldLevel(k->facts(), next.adventureRank))
             next.lowerWorldLevel = false;

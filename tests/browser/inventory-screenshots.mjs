@@ -9,7 +9,7 @@ const goals = [
     talents: [1, 1, 1], targetTalents: [10, 10, 10], portrait: 'character/KaedeharaKazuha', skipped: [] },
   { id: 2, kind: 'weapon', subject: 'AmosBow', level: 1, phase: 0, targetLevel: 90, targetPhase: 6, portrait: 'weapon/AmosBow', skipped: [] },
 ];
-const storage = { ...quiet, ...storedPlan(goals, { VayudaTurquoiseSliver: 1, VayudaTurquoiseFragment: 9, MarionetteCore: 46, SeaGanoderma: 80 }) };
+const storage = { ...quiet, ...storedPlan(goals, { VayudaTurquoiseSliver: 1, VayudaTurquoiseFragment: 9, MarionetteCore: 46, SeaGanoderma: 80, Mora: 4850000, HerosWit: 96 }) };
 
 for (const size of PHONES) {
   const app = await openApp(null, { viewport: size, storage, date: '2026-12-22T10:00:00', seed: 4 });

@@ -59,19 +59,24 @@ test('thirty counts typed down the list with Enter reach every goal panel on the
   await openFromHub(app);
   const rows = app.page.locator(ROWS);
   // The rows after the first screenful come over the next frames.
-  await app.page.waitForFunction((sel) => document.querySelectorAll(sel).length > 30, ROWS, { timeout: 5000 });
+  await app.page.waitForFunction((sel) => document.querySelectorAll(sel).length > 35, ROWS, { timeout: 5000 });
 
+  // Mora and the EXP items come first; the materials after them have goal panels.
+  const names = await rows.locator(byName('Name')).allTextContents();
+  const first = names.findIndex((n) => !/^(Mora|Hero's Wit|Adventurer's Experience|Wanderer's Advice|(Fine |Mystic )?Enhancement Ore)$/.test(n));
+  assert.equal(first, 7, `mora and six EXP items lead (the goals hold a weapon): ${names.slice(0, 8)}`);
   // What to type: at most what the goals need, so that nothing is crafted up.
   const typed = [];
-  for (let k = 0; k < 30; k++) {
+  for (let k = first; k < first + 30; k++) {
     const row = rows.nth(k);
     const missing = await row.locator(byName('StillMissing')).textContent();
+    assert.match(missing, /^[\d,]+ missing$/, `row ${k}: ${await row.locator(byName('Name')).textContent()}`);
     const need = number(missing.match(/^([\d,]+) missing$/)[1]);
-    typed.push({ name: await row.locator(byName('Name')).textContent(), count: Math.min(need, k + 2) });
+    typed.push({ name: await row.locator(byName('Name')).textContent(), count: Math.min(need, k - first + 2) });
   }
-  await rows.nth(0).locator(byName('Field')).tap();
+  await rows.nth(first).locator(byName('Field')).tap();
   for (let k = 0; k < 30; k++) {
-    const field = rows.nth(k).locator(byName('Field'));
+    const field = rows.nth(first + k).locator(byName('Field'));
     assert.equal(await field.evaluate((el) => el === document.activeElement), true, `row ${k} has the focus`);
     assert.equal(await field.getAttribute('enterkeyhint'), 'next');
     assert.equal(await field.getAttribute('inputmode'), 'numeric');
@@ -79,9 +84,9 @@ test('thirty counts typed down the list with Enter reach every goal panel on the
     await app.page.keyboard.type(String(typed[k].count));
     await app.page.keyboard.press('Enter');
   }
-  assert.equal(await rows.nth(30).locator(byName('Field')).evaluate((el) => el === document.activeElement), true);
+  assert.equal(await rows.nth(first + 30).locator(byName('Field')).evaluate((el) => el === document.activeElement), true);
   await app.frames(3);
-  for (let k = 0; k < 30; k++) assert.equal(await rows.nth(k).locator(byName('Field')).inputValue(), String(typed[k].count));
+  for (let k = 0; k < 30; k++) assert.equal(await rows.nth(first + k).locator(byName('Field')).inputValue(), String(typed[k].count));
 
   await app.back();
   await app.back();

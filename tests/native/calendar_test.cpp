@@ -191,10 +191,10 @@ ShippedPlan shippedPlan(std::int32_t offset, std::int64_t now) {
     }
     auto w = planner::defaultGoal(s.data, planner::GoalKind::Weapon, "AmosBow");
     EXPECT_TRUE(plan.addGoal(w).ok());
+    EXPECT_TRUE(plan.setHave("Mora", 10'000'000).ok());
+    EXPECT_TRUE(plan.setHave("HerosWit", 500).ok());
     planner::ScheduleOptions o;
     o.players = 0;
-    o.moraHave = 10'000'000;
-    o.characterExpHave = 10'000'000;
     ShippedPlan out;
     out.schedule = planner::planSchedule(plan, s.schedule, {}, now, offset, o);
     std::map<planner::GoalId, std::string> goals;

@@ -10,10 +10,12 @@
 #include "app/plan_keeper.h"
 #include "browsers/catalogue_filter.h"
 #include "inventory/inventory_screen.h"
+#include "planner/number_text.h"
 #include "planning_test_helpers.h"
 
 using namespace planningtest;
 using planner::GoalKind;
+using planner::groupedNumber;
 
 namespace {
 
@@ -46,6 +48,12 @@ struct InventoryFixture : AppFixture {
         for (auto& item : screen().items())
             if (!item.material.empty()) out.push_back(item.material);
         return out;
+    }
+    // The first row of a material (mora and the EXP items come before them).
+    std::string firstMaterial() {
+        for (auto& key : rowKeys())
+            if (host.app().planData().material(key)) return key;
+        throw std::runtime_error("no material row");
     }
     std::vector<std::string> titles() {
         std::vector<std::string> out;
@@ -95,16 +103,21 @@ TEST_F(InventoryFixture, NeededRowsAreGroupedByKindAndFamilyWithTiersInOrder) {
     EXPECT_FALSE(screen().showsEverything()) << "with goals the screen starts on what they need";
     EXPECT_TRUE(host.require("InventoryMode/Needed").get<engine::Toggle>()->isOn());
 
-    std::set<std::string> expected{"ShimmeringNectar"};
+    // Mora and character EXP come first; no weapon goal, so no ores.
+    std::set<std::string> expected{"ShimmeringNectar", "Mora", "HerosWit", "AdventurersExperience", "WanderersAdvice"};
     for (auto& [key, n] : plan().needs(plan().goals().back().id).materials) expected.insert(key);
     auto keys = rowKeys();
     EXPECT_EQ(std::set<std::string>(keys.begin(), keys.end()), expected);
     EXPECT_EQ(keys.size(), expected.size()) << "each material once";
 
-    // Kinds in order; within a group one family, tiers rising; one title per group.
     auto& items = screen().items();
-    ASSERT_TRUE(items.front().material.empty());
-    for (std::size_t k = 1; k < items.size(); ++k) {
+    ASSERT_GE(items.size(), 5u);
+    EXPECT_EQ(items[0].title, "Mora and EXP");
+    EXPECT_EQ(std::vector<std::string>({items[1].material, items[2].material, items[3].material, items[4].material}),
+              std::vector<std::string>({"Mora", "HerosWit", "AdventurersExperience", "WanderersAdvice"}))
+        << "mora, then the largest EXP item first";
+    // Then kinds in order; within a group one family, tiers rising; one title per group.
+    for (std::size_t k = 6; k < items.size(); ++k) {
         auto& a = items[k - 1];
         auto& b = items[k];
         if (b.material.empty()) {
@@ -124,14 +137,14 @@ TEST_F(InventoryFixture, NeededRowsAreGroupedByKindAndFamilyWithTiersInOrder) {
     }
     auto t = titles();
     EXPECT_EQ(std::set<std::string>(t.begin(), t.end()).size(), t.size());
-    EXPECT_EQ(t.front(), "Gems \u00B7 Pyro");
+    EXPECT_EQ(t.at(1), "Gems \u00B7 Pyro");
     EXPECT_NE(std::find(t.begin(), t.end(), "Boss drops"), t.end()) << "kinds of one family have one title";
     EXPECT_NE(std::find(t.begin(), t.end(), "Common drops \u00B7 Nectar"), t.end());
     // The first screenful shows at once; this list is all of it.
     EXPECT_EQ(shownRows(), keys);
 
     // Each row: name, count, what the goals miss.
-    auto gem = keys.front();
+    auto gem = firstMaterial();
     EXPECT_EQ(row(gem).materialName->text(), catalogue().material(gem)->materialName);
     EXPECT_EQ(fieldText(gem), "0");
     EXPECT_EQ(row(gem).missing->text(), std::to_string(plan().materials().at(gem).missing) + " missing");
@@ -146,6 +159,7 @@ TEST_F(InventoryFixture, EverythingListsTheWholeCatalogueBuiltOverFrames) {
     std::size_t all = 0;
     for (auto& m : host.app().planData().materials) all += catalogue().material(m.key) != nullptr;
     EXPECT_GT(all, 400u);
+    all += 7;  // mora and six EXP items
     EXPECT_EQ(rowKeys().size(), all);
     EXPECT_TRUE(screen().building()) << "the rest comes over the next frames";
     EXPECT_LE(live(host.require("InventoryList").shared()).size(), InventoryScreen::kFirstItems);
@@ -172,7 +186,7 @@ TEST_F(InventoryFixture, EverythingListsTheWholeCatalogueBuiltOverFrames) {
 TEST_F(InventoryFixture, ATypedCountSetsThePlansCountAndARefusedOneKeepsItAndSaysWhy) {
     smallGoal();
     openFromHub();
-    const std::string key = rowKeys().front();
+    const std::string key = firstMaterial();
     const auto need = plan().materials().at(key).need;
 
     type(key, "42");
@@ -204,6 +218,36 @@ TEST_F(InventoryFixture, ATypedCountSetsThePlansCountAndARefusedOneKeepsItAndSay
     EXPECT_EQ(row(key).missing->text(), "enough");
     type(key, "2147483647");
     EXPECT_EQ(plan().have(key), 2147483647);
+}
+
+TEST_F(InventoryFixture, MoraAndExpItemsAreCountsTheGoalsUse) {
+    smallGoal();
+    openFromHub();
+    const auto mora = plan().mora(), exp = plan().exp(false);
+    ASSERT_GT(mora.need, 0);
+    ASSERT_GT(exp.need, 0);
+    EXPECT_EQ(row("Mora").materialName->text(), "Mora");
+    EXPECT_EQ(row("HerosWit").materialName->text(), "Hero's Wit");
+    EXPECT_NE(row("HerosWit").picture->picture(), nullptr);
+    EXPECT_EQ(row("Mora").missing->text(), groupedNumber(mora.need) + " missing");
+    // EXP missing is said in the largest item, rounded up; the smaller items say nothing until it is covered.
+    const std::int64_t wit = host.app().planData().expItem("HerosWit")->exp;
+    EXPECT_EQ(row("HerosWit").missing->text(), groupedNumber((exp.need + wit - 1) / wit) + " missing");
+    EXPECT_EQ(row("WanderersAdvice").missing->text(), "");
+
+    type("Mora", std::to_string(mora.need - 1));
+    EXPECT_EQ(plan().mora().missing(), 1);
+    EXPECT_EQ(row("Mora").missing->text(), "1 missing");
+    type("Mora", std::to_string(mora.need));
+    EXPECT_EQ(row("Mora").missing->text(), "enough");
+    // Smaller items count too: enough Adventurer's Experience alone covers the EXP.
+    const std::int64_t adventurer = host.app().planData().expItem("AdventurersExperience")->exp;
+    type("AdventurersExperience", std::to_string((exp.need + adventurer - 1) / adventurer));
+    EXPECT_EQ(plan().exp(false).missing(), 0);
+    for (const char* key : {"HerosWit", "AdventurersExperience", "WanderersAdvice"}) EXPECT_EQ(row(key).missing->text(), "enough") << key;
+    EXPECT_EQ(screen().rowOf("MysticEnhancementOre"), nullptr) << "no weapon goal: no ores";
+    type("Mora", "2147483648");
+    EXPECT_EQ(problem("Mora"), "A count can be at most 2,147,483,647.");
 }
 
 TEST_F(InventoryFixture, MinusAndPlusStopAtZeroAndTheLargestCount) {

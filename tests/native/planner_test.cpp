@@ -669,6 +669,8 @@ TEST(PlannerStore, GoalsAndTheInventoryReadBackAndBadRecordsAreLeftOut) {
     w.skipped = {"SlimeCondensate"};
     plan.addGoal(w);
     plan.setHave("JuvenileJade", 12);
+    plan.setHave("Mora", 1'200'000);  // mora and the EXP items are counts too
+    plan.setHave("MysticEnhancementOre", 30);
     auto goals = planner::decodeGoals(nlohmann::json::parse(planner::encodeGoals(plan.goals())), data());
     EXPECT_TRUE(goals.problems.empty());
     EXPECT_EQ(goals.value, plan.goals());
@@ -694,8 +696,8 @@ TEST(PlannerStore, GoalsAndTheInventoryReadBackAndBadRecordsAreLeftOut) {
         EXPECT_NE(read.problems[0].find(c.problem), std::string::npos) << read.problems[0];
     }
     auto inventory = planner::decodeInventory(
-        nlohmann::json::parse(R"({"format":1,"have":{"JuvenileJade":5,"Nothing":3,"SilkFlower":-2,"Qingxin":1e3}})"), data());
-    EXPECT_EQ(inventory.value, (std::map<std::string, std::int64_t>{{"JuvenileJade", 5}}));
+        nlohmann::json::parse(R"({"format":1,"have":{"JuvenileJade":5,"Nothing":3,"SilkFlower":-2,"Qingxin":1e3,"HerosWit":7}})"), data());
+    EXPECT_EQ(inventory.value, (std::map<std::string, std::int64_t>{{"HerosWit", 7}, {"JuvenileJade", 5}}));
     EXPECT_EQ(inventory.problems.size(), 3u);
     EXPECT_EQ(inventory.unread, (std::vector<std::string>{"Qingxin", "SilkFlower"})) << "the catalogue's materials whose count is unread";
     EXPECT_FALSE(inventory.unusable);

@@ -43,21 +43,22 @@ Goal character(const std::string& key, int phase, int targetPhase, std::array<in
 // Talents only, no levels: books, commons, mora (and weekly items from level 7).
 Goal talents(const std::string& key, int from, int to) { return character(key, 6, 6, {from, from, from}, {to, to, to}); }
 
+// Mora and character EXP (500 Hero's Wit) at hand unless a case says otherwise.
 planner::Plan planOf(std::vector<Goal> goals, std::map<std::string, std::int64_t> have = {}) {
     planner::Plan p(shipped().data, shipped().facts);
     for (auto& g : goals) {
         auto r = p.addGoal(g);
         EXPECT_TRUE(r.ok()) << g.subject << ": " << r.refused.value_or("");
     }
-    for (auto& [k, v] : have) p.setHave(k, v);
+    have.try_emplace("Mora", 10'000'000);
+    have.try_emplace("HerosWit", 500);
+    for (auto& [k, v] : have) EXPECT_TRUE(p.setHave(k, v).ok()) << k;
     return p;
 }
 
 planner::ScheduleOptions quick(int players = 40) {
     planner::ScheduleOptions o;
     o.players = players;
-    o.moraHave = 10'000'000;  // mora and EXP at hand unless a case says otherwise
-    o.characterExpHave = 10'000'000;
     return o;
 }
 
@@ -338,9 +339,9 @@ TEST(ScheduleRules, AGoalTheInventoryCoversIsDoneToday) {
     crafted.erase("GuideToDiligence");
     EXPECT_EQ(schedule(planOf({g}, crafted)).goals[0].expectedDay, 0);
     // Without the mora and EXP, ley lines make it up.
-    auto poor = quick();
-    poor.moraHave = 0;
-    auto s2 = schedule(planOf({g}, needs.materials), {}, poor);
+    auto poor = needs.materials;
+    poor["Mora"] = 0;
+    auto s2 = schedule(planOf({g}, poor));
     EXPECT_GE(s2.goals[0].expectedDay, 0);
     ASSERT_FALSE(s2.days.empty());
     ASSERT_FALSE(s2.days[0].claims.empty());
@@ -463,6 +464,8 @@ TEST(ScheduleProblems, WhatCannotBeDoneIsSaidPerGoalAndMaterial) {
     const Goal ascend = character("HuTao", 0, 2, {1, 1, 1}, {1, 1, 1});
     auto s2 = schedule(planOf({w, ascend}));
     EXPECT_TRUE(find(s2, 1, "weaponExp", ProblemKind::NoSource));
+    // Ores that cover it leave no problem.
+    EXPECT_FALSE(find(schedule(planOf({w, ascend}, {{"MysticEnhancementOre", 100}})), 1, "weaponExp", ProblemKind::NoSource));
     EXPECT_TRUE(find(s2, 2, "SilkFlower", ProblemKind::NotCounted));
     EXPECT_TRUE(s2.goals[1].complete);
     planner::GameSettings picks;
