@@ -524,8 +524,8 @@ Model build(const Plan& plan, const ScheduleFacts& f, const GameSettings& s, std
             weaponExpLeft -= got;
             if (got < n.exp)
                 problems.push_back({goal.id, "weaponExp", ProblemKind::NoSource,
-                                    "Nothing in the schedule facts gives weapon EXP; the days leave out the " +
-                                        groupedNumber(n.exp - got) + " your enhancement ores do not cover."});
+                                    "No domain or boss in the facts gives it; the days leave out the " + groupedNumber(n.exp - got) +
+                                        " EXP your enhancement ores do not cover."});
         }
         std::map<std::size_t, std::vector<double>> byGroup;
         for (auto& [key, count] : n.materials) {
@@ -537,13 +537,13 @@ Model build(const Plan& plan, const ScheduleFacts& f, const GameSettings& s, std
             v[std::min(tier, G.keys.size() - 1)] += static_cast<double>(count);
             if (G.source == Source::None)
                 problems.push_back({goal.id, key, ProblemKind::NoSource,
-                                    "No domain, boss or enemy gives it; it comes from quests, events or rewards."});
+                                    "Only from quests, events or rewards; no domain, boss or enemy gives any."});
             else if (G.source == Source::Enemy)
                 problems.push_back({goal.id, key, ProblemKind::NotCounted,
-                                    "Enemies drop it in the open world at no resin; the facts give no rate, so the days leave it out."});
+                                    "Dropped by enemies in the open world at no resin; the facts give no drop rate, so the days do not count on drops."});
             else if (G.source == Source::Local && !G.counted)
                 problems.push_back({goal.id, key, ProblemKind::NotCounted,
-                                    "How many grow is not known: say about how many you pick in one round to count it."});
+                                    "Picked in the open world; say in My game about how many you pick in a round, and the days count the picking."});
         }
         for (auto& [grp, v] : byGroup) {
             m.groups[grp].needs.push_back({gi, m.needs.size()});

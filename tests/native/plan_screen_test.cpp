@@ -141,7 +141,7 @@ TEST_F(PlanScreenFixture, EachGoalSaysWhenItIsDoneOrWhatHasNoSource) {
     EXPECT_NE(when(amber).find(" resin"), std::string::npos) << when(amber);
 
     EXPECT_EQ(when(zhongli).rfind("The rest done around ", 0), 0u) << when(zhongli);
-    EXPECT_NE(goalRow(zhongli).problems->text().find("Crown of Insight: no domain, boss or enemy gives it"), std::string::npos)
+    EXPECT_NE(goalRow(zhongli).problems->text().find("Crown of Insight: only from quests, events or rewards"), std::string::npos)
         << goalRow(zhongli).problems->text();
     EXPECT_TRUE(goalRow(zhongli).problems->object()->activeSelf());
     EXPECT_FALSE(goalRow(covered).problems->object()->activeSelf()) << "nothing lacks a source";
