@@ -54,6 +54,8 @@ struct Day {
     std::int32_t resinWasted = 0;       // past the cap with no condensed resin left to make
     std::int32_t resinLeft = 0;         // original resin held at the day's end
     std::int32_t condensedLeft = 0;     // condensed resin held at the day's end
+    std::int32_t resinDone = 0;         // day 0: original resin the player ticked as spent (ScheduleOptions)
+    std::int32_t condensedDone = 0;     // day 0: condensed resin they ticked as used
     std::vector<Claim> claims;
     std::vector<Gathered> gathered;
     std::vector<GoalId> finished;  // goals done at the day's end
@@ -93,6 +95,11 @@ struct ScheduleOptions {
     std::int32_t horizonDays = 730;  // two years
     std::int64_t moraHave = 0;       // the plan holds no mora or EXP counts: what the player has
     std::int64_t characterExpHave = 0;
+    // What the player ticked as done today (planner/today_done.h): day 0 plans
+    // only the resin left, and a weekly boss claimed this week waits for the reset.
+    std::int32_t resinDoneToday = 0;      // original resin spent on today's ticked claims
+    std::int32_t condensedDoneToday = 0;  // condensed resin used on them (resin held before today)
+    std::vector<std::string> weeklyDoneThisWeek;  // weekly bosses claimed this week, by place
 };
 
 // The plan of every day from the game day of `now` (the day turns at the
