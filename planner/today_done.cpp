@@ -184,7 +184,8 @@ TodayDoneRead decodeTodayDone(const Json& doc) {
     if (format == doc.end() || !format->is_number_integer()) return refuse("not a record of ticked claims (no format)");
     if (format->is_number_unsigned() ? format->get<std::uint64_t>() == 0 : format->get<std::int64_t>() < 1)
         return refuse("written in format " + format->dump() + ", which no build writes");
-    const bool later = format->is_number_unsigned() && format->get<std::uint64_t>() > std::uint64_t(TodayDone::kFormat);
+    const bool later = format->is_number_unsigned() ? format->get<std::uint64_t>() > std::uint64_t(TodayDone::kFormat)
+                                                    : format->get<std::int64_t>() > TodayDone::kFormat;
     for (const char* key : {"day", "week"}) {
         auto it = doc.find(key);
         std::int64_t v = 0;

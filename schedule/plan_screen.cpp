@@ -138,22 +138,31 @@ std::string romanLevel(std::int32_t level) {
     return level >= 1 && level <= 6 ? kRoman[std::size_t(level - 1)] : std::to_string(level);
 }
 
-std::string claimText(const planner::Claim& c, const planner::Schedule& s) {
+std::string claimWhat(const planner::Claim& c, const planner::Schedule& s) {
     const std::string times = std::to_string(c.times) + " \u00D7 ";
-    std::string out;
     switch (c.kind) {
-        case planner::ClaimKind::TalentDomain: out = times + c.place + " (" + romanLevel(s.talentDomainLevel) + ")"; break;
-        case planner::ClaimKind::WeaponDomain: out = times + c.place + " (" + romanLevel(s.weaponDomainLevel) + ")"; break;
-        case planner::ClaimKind::WorldBoss: out = times + c.place; break;
-        case planner::ClaimKind::WeeklyBoss:
-            out = "Weekly: " + c.place + " (" + std::to_string(c.resin) + " resin)";
-            if (c.times > 1) out = std::to_string(c.times) + " \u00D7 " + out;
-            break;
-        case planner::ClaimKind::LeyLineMora: out = times + "Ley line (mora)"; break;
-        case planner::ClaimKind::LeyLineExp: out = times + "Ley line (EXP)"; break;
+        case planner::ClaimKind::TalentDomain: return times + c.place + " (" + romanLevel(s.talentDomainLevel) + ")";
+        case planner::ClaimKind::WeaponDomain: return times + c.place + " (" + romanLevel(s.weaponDomainLevel) + ")";
+        case planner::ClaimKind::WorldBoss: return times + c.place;
+        case planner::ClaimKind::WeeklyBoss: return (c.times > 1 ? times : std::string()) + "Weekly: " + c.place;
+        case planner::ClaimKind::LeyLineMora: return times + "Ley line (mora)";
+        case planner::ClaimKind::LeyLineExp: return times + "Ley line (EXP)";
     }
+    return c.place;
+}
+
+std::string claimText(const planner::Claim& c, const planner::Schedule& s) {
+    std::string out = claimWhat(c, s);
+    if (c.kind == planner::ClaimKind::WeeklyBoss) out += " (" + std::to_string(c.resin) + " resin)";
     if (c.condensed) out += ", condensed resin";
     return out;
+}
+
+std::string claimCost(const planner::Claim& c) {
+    if (!c.condensed) return groupedNumber(c.resin) + " resin";
+    const auto rewards = AppRun::current().scheduleFacts().condensedRewards;
+    const auto uses = std::max(1, rewards > 0 ? c.times / rewards : 1);
+    return std::to_string(uses) + " condensed resin";
 }
 
 std::string yieldText(const std::string& what, double count) {
