@@ -13,6 +13,7 @@
 #include "goals/goal_list.h"
 #include "planner/calendar.h"
 #include "schedule/schedule_keeper.h"
+#include "schedule/today_done_keeper.h"
 #include "settings/game_settings_keeper.h"
 
 namespace {
@@ -457,6 +458,20 @@ void PlanScreen::drawDays(const planner::Schedule& s) {
         showText(r->title, p.title);
         const auto claims = summed(p.days);
         std::vector<std::string> claimLines;
+        // Today: what the player ticked done comes first, as on the board's Today card.
+        const bool today = !p.days.empty() && p.days.front()->index == 0;
+        if (today && TodayDoneKeeper::i)
+            for (auto& d : TodayDoneKeeper::i->done().claims) {
+                planner::Claim c;
+                c.kind = d.kind;
+                c.place = d.place;
+                c.times = d.times;
+                c.resin = d.resin;
+                c.condensed = d.condensed > 0;
+                std::string line = "\u2713 " + claimText(c, s);
+                if (auto name = goalName(d.goal); !name.empty()) line += " for " + name;
+                claimLines.push_back(line + ", done");
+            }
         std::vector<planner::Yield> brings;
         std::set<std::string> estimates;
         for (auto& c : claims) {
@@ -479,9 +494,9 @@ void PlanScreen::drawDays(const planner::Schedule& s) {
         std::int64_t in = 0, spent = 0, made = 0, used = 0, wasted = 0;
         for (auto* d : p.days) {
             in += d->resinIn;
-            spent += d->resinSpent;
+            spent += d->resinSpent + d->resinDone;
             made += d->condensedMade;
-            used += d->condensedUsed;
+            used += d->condensedUsed + d->condensedDone;
             wasted += d->resinWasted;
         }
         std::vector<std::string> resin{"Resin " + groupedNumber(spent) + " of " + groupedNumber(in)};

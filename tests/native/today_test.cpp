@@ -381,6 +381,19 @@ TEST_F(TodayCard, ATickMarksTheClaimDoneAndTheRestOfTodayIsPlannedOnTheResinLeft
     EXPECT_NE(host.text("TodayCard/TodaySummary"), summary);
     EXPECT_EQ(plan().inventory(), counts) << "a tick changes no count";
 
+    // The plan screen's Today says the same.
+    const auto spentToday = day.resinDone + day.resinSpent;
+    host.tap("TodayCard/TodayWhen");
+    host.frames(3);
+    auto days = live(host.require("PlanDays"));
+    ASSERT_FALSE(days.empty());
+    auto& first = *days[0]->get<PlanDayRow>();
+    EXPECT_EQ(first.title->text(), "Today");
+    EXPECT_TRUE(first.claims->text().starts_with("\u2713 " + before[1].what)) << first.claims->text();
+    EXPECT_TRUE(first.resin->text().starts_with("Resin " + std::to_string(spentToday) + " of 180")) << first.resin->text();
+    host.tap("PlanMenu/MenuHeader/BackButton");
+    ASSERT_TRUE(host.shown("TodayCard"));
+
     // Taken back: the card is as it was.
     host.tap(*rows()[0]->get<TodayRow>()->tick->object());
     host.frame();
