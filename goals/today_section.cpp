@@ -270,7 +270,7 @@ void TodaySection::sync(int weekday) {
     auto& data = plan.data();
     RowModel pick, enemies;
     pick.place = pick.what = "Gather";
-    pick.cost = "No resin \u00B7 they grow back in 48 hours";
+    pick.cost = "No resin \u00B7 they grow back in 48\u00A0hours";
     enemies.place = enemies.what = "From enemies";
     enemies.cost = "No resin \u00B7 any day";
     std::vector<std::string> pickKeys, enemyKeys;
