@@ -292,7 +292,8 @@ TEST_F(TodayCard, CountsAndSettingsMoveTheCardInTheNextFrame) {
     ASSERT_FALSE(list.empty());
     for (auto& r : list) EXPECT_FALSE(r.tick) << r.what;
     // Everything in hand: nothing left at all.
-    for (auto& [k, m] : plan().materials()) PlanKeeper::i->setHave(k, m.need);
+    const auto materials = plan().materials();  // a copy: each change clears the plan's
+    for (auto& [k, m] : materials) PlanKeeper::i->setHave(k, m.need);
     host.frame();
     EXPECT_TRUE(card().empty());
     EXPECT_EQ(host.text("TodayCard/TodaySummary"), "Nothing to spend resin on today");
