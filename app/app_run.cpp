@@ -9,6 +9,7 @@
 #include "app/stored_keys.h"
 #include "engine/screen_loader.h"
 #include "engine/ui.h"
+#include "schedule/today_done_keeper.h"
 #include "settings/game_settings_keeper.h"
 
 class ScreenLoaderHolder {
@@ -132,6 +133,7 @@ void AppRun::takeUpOtherCopies() {
     if (PlanKeeper::i) PlanKeeper::i->takeUp();  // first: the board takes its counts from the plan
     if (GameAsset::i) GameAsset::i->takeUp();
     if (GameSettingsKeeper::i) GameSettingsKeeper::i->takeUp();
+    if (TodayDoneKeeper::i) TodayDoneKeeper::i->takeUp();
     takingUp_ = false;
 }
 

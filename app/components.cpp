@@ -37,6 +37,7 @@
 #include "planning/object_selection.h"
 #include "schedule/plan_screen.h"
 #include "schedule/schedule_keeper.h"
+#include "schedule/today_done_keeper.h"
 #include "settings/game_settings_keeper.h"
 #include "settings/my_game_sheet.h"
 #include "sound/sound.h"
@@ -114,6 +115,7 @@ void registerAllComponents() {
     r.add<MyGameNumber>();
     // The plan day by day
     r.add<ScheduleKeeper>();
+    r.add<TodayDoneKeeper>();
     r.add<PlanScreen>();
     r.add<PlanGoalRow>();
     r.add<PlanChartRow>();

@@ -17,6 +17,7 @@
 #include "settings/game_settings_keeper.h"
 #include "planner/game_settings.h"
 #include "planner/plan_store.h"
+#include "planner/today_done.h"
 #include "sound/sound.h"
 
 namespace backup {
@@ -99,6 +100,12 @@ std::string valueProblem(const std::string& key, const std::string& tagged, cons
             if (!doc) return store.getString(key) ? "not readable" : "not text";
             static const planner::SettingsFacts kNoFacts;
             auto read = planner::decodeGameSettings(*doc, readers.settings ? *readers.settings : kNoFacts);
+            return read.problems.empty() ? "" : read.problems.front();
+        }
+        case StoredKind::TodayDone: {
+            auto doc = store.getObject(key);
+            if (!doc) return store.getString(key) ? "not readable" : "not text";
+            auto read = planner::decodeTodayDone(*doc);
             return read.problems.empty() ? "" : read.problems.front();
         }
     }

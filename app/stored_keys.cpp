@@ -4,6 +4,7 @@
 #include "app/game_day.h"
 #include "app/plan_keeper.h"
 #include "notices/notices.h"
+#include "schedule/today_done_keeper.h"
 #include "settings/game_settings_keeper.h"
 #include "sound/sound.h"
 
@@ -19,6 +20,7 @@ const StoredKey kStoredKeys[] = {
     {GameAsset::kOlderPanelListKey, StoredKind::NameList, "the board's order"},
     {GameDay::kRolloverKey, StoredKind::DayOffset, "the day setting"},
     {GameSettingsKeeper::kKey, StoredKind::GameSettings, "your game settings"},
+    {TodayDoneKeeper::kKey, StoredKind::TodayDone, "the claims you ticked as done"},
     {SoundSwitch::kKey, StoredKind::SoundFlag, "the sound setting"},
     {MenuUpdate::kDismissedKey, StoredKind::Dismissal, "a notice choice"},
     {CodeUpdate::kDismissedKey, StoredKind::Dismissal, "a notice choice"},
@@ -36,5 +38,5 @@ bool isOwnStoredKey(const std::string& key) { return storedKey(key) != nullptr; 
 bool isPlanStoredKey(const std::string& key) {
     const StoredKey* k = storedKey(key);
     return k && (k->kind == StoredKind::TrackedList || k->kind == StoredKind::Goals || k->kind == StoredKind::Inventory ||
-                 k->kind == StoredKind::GameSettings);
+                 k->kind == StoredKind::GameSettings || k->kind == StoredKind::TodayDone);
 }

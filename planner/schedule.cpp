@@ -134,6 +134,7 @@ public:
                 std::fill(weeklyDone_.begin(), weeklyDone_.end(), false);
                 weeklyClaims_ = 0;
             }
+            if (d == 0) weeklyTicked();
             Day* day = nullptr;
             if (days) {
                 days->emplace_back();
@@ -144,6 +145,13 @@ public:
                 day->resinIn = income_;
             }
             orig_ += income_;
+            if (d == 0) {  // what was ticked comes out of today's resin; beyond it, out of resin held before
+                orig_ -= std::min(orig_, std::max(0, o_.resinDoneToday));
+                if (day) {
+                    day->resinDone = o_.resinDoneToday;
+                    day->condensedDone = o_.condensedDoneToday;
+                }
+            }
             gather(d, day);
             claims(weekday, rng, day);
             endOfDay(day);
@@ -207,6 +215,15 @@ private:
             expShort_[g] = m_.expNeed[g] - e;
         }
         moraDirty_ = false;
+    }
+
+    // The weekly bosses claimed this week before the plan begins: not again, and they count toward the week's claims.
+    void weeklyTicked() {
+        for (auto& name : o_.weeklyDoneThisWeek) {
+            ++weeklyClaims_;
+            for (auto& p : m_.places)
+                if (p.kind == ClaimKind::WeeklyBoss && p.name == name) weeklyDone_[p.weekly] = true;
+        }
     }
 
     bool done(std::size_t g) const {

@@ -54,6 +54,8 @@ struct Day {
     std::int32_t resinWasted = 0;       // past the cap with no condensed resin left to make
     std::int32_t resinLeft = 0;         // original resin held at the day's end
     std::int32_t condensedLeft = 0;     // condensed resin held at the day's end
+    std::int32_t resinDone = 0;         // day 0: original resin the player ticked as spent (ScheduleOptions)
+    std::int32_t condensedDone = 0;     // day 0: condensed resin they ticked as used
     std::vector<Claim> claims;
     std::vector<Gathered> gathered;
     std::vector<GoalId> finished;  // goals done at the day's end
@@ -91,6 +93,11 @@ struct ScheduleOptions {
     std::int32_t players = 1000;     // simulated for the range; 0: the expected plan only
     std::uint64_t seed = 20240601;   // the same inputs give the same range
     std::int32_t horizonDays = 730;  // two years
+    // What the player ticked as done today (planner/today_done.h): day 0 plans
+    // only the resin left, and a weekly boss claimed this week waits for the reset.
+    std::int32_t resinDoneToday = 0;      // original resin spent on today's ticked claims
+    std::int32_t condensedDoneToday = 0;  // condensed resin used on them (resin held before today)
+    std::vector<std::string> weeklyDoneThisWeek;  // weekly bosses claimed this week, by place
 };
 
 // The plan of every day from the game day of `now` (the day turns at the

@@ -13,6 +13,7 @@
 #include "goals/goal_list.h"
 #include "planner/calendar.h"
 #include "schedule/schedule_keeper.h"
+#include "schedule/today_done_keeper.h"
 #include "settings/game_settings_keeper.h"
 
 namespace {
@@ -138,22 +139,31 @@ std::string romanLevel(std::int32_t level) {
     return level >= 1 && level <= 6 ? kRoman[std::size_t(level - 1)] : std::to_string(level);
 }
 
-std::string claimText(const planner::Claim& c, const planner::Schedule& s) {
+std::string claimWhat(const planner::Claim& c, const planner::Schedule& s) {
     const std::string times = std::to_string(c.times) + " \u00D7 ";
-    std::string out;
     switch (c.kind) {
-        case planner::ClaimKind::TalentDomain: out = times + c.place + " (" + romanLevel(s.talentDomainLevel) + ")"; break;
-        case planner::ClaimKind::WeaponDomain: out = times + c.place + " (" + romanLevel(s.weaponDomainLevel) + ")"; break;
-        case planner::ClaimKind::WorldBoss: out = times + c.place; break;
-        case planner::ClaimKind::WeeklyBoss:
-            out = "Weekly: " + c.place + " (" + std::to_string(c.resin) + " resin)";
-            if (c.times > 1) out = std::to_string(c.times) + " \u00D7 " + out;
-            break;
-        case planner::ClaimKind::LeyLineMora: out = times + "Ley line (mora)"; break;
-        case planner::ClaimKind::LeyLineExp: out = times + "Ley line (EXP)"; break;
+        case planner::ClaimKind::TalentDomain: return times + c.place + " (" + romanLevel(s.talentDomainLevel) + ")";
+        case planner::ClaimKind::WeaponDomain: return times + c.place + " (" + romanLevel(s.weaponDomainLevel) + ")";
+        case planner::ClaimKind::WorldBoss: return times + c.place;
+        case planner::ClaimKind::WeeklyBoss: return (c.times > 1 ? times : std::string()) + "Weekly: " + c.place;
+        case planner::ClaimKind::LeyLineMora: return times + "Ley line (mora)";
+        case planner::ClaimKind::LeyLineExp: return times + "Ley line (EXP)";
     }
+    return c.place;
+}
+
+std::string claimText(const planner::Claim& c, const planner::Schedule& s) {
+    std::string out = claimWhat(c, s);
+    if (c.kind == planner::ClaimKind::WeeklyBoss) out += " (" + std::to_string(c.resin) + " resin)";
     if (c.condensed) out += ", condensed resin";
     return out;
+}
+
+std::string claimCost(const planner::Claim& c) {
+    if (!c.condensed) return groupedNumber(c.resin) + " resin";
+    const auto rewards = AppRun::current().scheduleFacts().condensedRewards;
+    const auto uses = std::max(1, rewards > 0 ? c.times / rewards : 1);
+    return std::to_string(uses) + " condensed resin";
 }
 
 std::string yieldText(const std::string& what, double count) {
@@ -448,6 +458,20 @@ void PlanScreen::drawDays(const planner::Schedule& s) {
         showText(r->title, p.title);
         const auto claims = summed(p.days);
         std::vector<std::string> claimLines;
+        // Today: what the player ticked done comes first, as on the board's Today card.
+        const bool today = !p.days.empty() && p.days.front()->index == 0;
+        if (today && TodayDoneKeeper::i)
+            for (auto& d : TodayDoneKeeper::i->done().claims) {
+                planner::Claim c;
+                c.kind = d.kind;
+                c.place = d.place;
+                c.times = d.times;
+                c.resin = d.resin;
+                c.condensed = d.condensed > 0;
+                std::string line = "\u2713 " + claimText(c, s);
+                if (auto name = goalName(d.goal); !name.empty()) line += " for " + name;
+                claimLines.push_back(line + ", done");
+            }
         std::vector<planner::Yield> brings;
         std::set<std::string> estimates;
         for (auto& c : claims) {
@@ -470,9 +494,9 @@ void PlanScreen::drawDays(const planner::Schedule& s) {
         std::int64_t in = 0, spent = 0, made = 0, used = 0, wasted = 0;
         for (auto* d : p.days) {
             in += d->resinIn;
-            spent += d->resinSpent;
+            spent += d->resinSpent + d->resinDone;
             made += d->condensedMade;
-            used += d->condensedUsed;
+            used += d->condensedUsed + d->condensedDone;
             wasted += d->resinWasted;
         }
         std::vector<std::string> resin{"Resin " + groupedNumber(spent) + " of " + groupedNumber(in)};

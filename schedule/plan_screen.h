@@ -113,5 +113,9 @@ std::string dayTitle(std::int32_t index, const CivilDate& d, int thisYear);
 std::string romanLevel(std::int32_t level);
 // "6 × Forsaken Rift (IV)", "1 × Maguu Kenki", "Weekly: Azhdaha (30 resin)", "2 × Ley line (mora)".
 std::string claimText(const planner::Claim& c, const planner::Schedule& s);
+// Where and how often, without the cost: "6 × Forsaken Rift (IV)", "Weekly: Azhdaha".
+std::string claimWhat(const planner::Claim& c, const planner::Schedule& s);
+// What it costs: "120 resin", "1 condensed resin".
+std::string claimCost(const planner::Claim& c);
 // What the claims are expected to bring: "about 6.6 Teachings of Freedom", "12,000 mora".
 std::string yieldText(const std::string& what, double count);

@@ -5,6 +5,7 @@
 #include "app/app_run.h"
 #include "app/game_day.h"
 #include "app/plan_keeper.h"
+#include "schedule/today_done_keeper.h"
 #include "settings/game_settings_keeper.h"
 
 ScheduleKeeper* ScheduleKeeper::i = nullptr;
@@ -26,26 +27,35 @@ void ScheduleKeeper::onDestroy() {
     engine::releaseInstance(i, *this);
 }
 
-void ScheduleKeeper::listen(const engine::Component& owner, Listener listener) {
+void ScheduleKeeper::listen(const engine::Component& owner, Listener listener, Needs needs) {
     stopListening(owner);
-    listeners_.emplace_back(&owner, std::move(listener));
+    listeners_.push_back({&owner, std::move(listener), needs});
 }
 
 void ScheduleKeeper::stopListening(const engine::Component& owner) {
-    std::erase_if(listeners_, [&](auto& l) { return l.first == &owner; });
+    std::erase_if(listeners_, [&](auto& l) { return l.owner == &owner; });
 }
 
-bool ScheduleKeeper::wanted() const {
-    return std::any_of(listeners_.begin(), listeners_.end(), [](auto& l) {
-        auto* o = l.first->object();
-        return o && o->activeInHierarchy();
+// A listener whose object is shown (and, for the range, one that needs it).
+bool ScheduleKeeper::wanted(bool range) const {
+    return std::any_of(listeners_.begin(), listeners_.end(), [range](auto& l) {
+        auto* o = l.owner->object();
+        return o && o->activeInHierarchy() && (!range || l.needs == Needs::Range);
     });
+}
+
+planner::ScheduleOptions ScheduleKeeper::options(std::int32_t simulated) const {
+    planner::ScheduleOptions o;
+    o.players = simulated;
+    if (TodayDoneKeeper::i) planner::tickedInto(TodayDoneKeeper::i->done(), o);
+    return o;
 }
 
 ScheduleKeeper::Inputs ScheduleKeeper::current() const {
     Inputs in;
     in.plan = planRevision_;
     in.settings = GameSettingsKeeper::i ? GameSettingsKeeper::i->revision() : 0;
+    in.done = TodayDoneKeeper::i ? TodayDoneKeeper::i->revision() : 0;
     const engine::Clock* clock = const_cast<ScheduleKeeper*>(this)->world().platform().clock;
     const std::int64_t now = clock ? clock->unixSeconds() : 0;
     auto fixed = GameDay::i ? GameDay::i->offset() : std::nullopt;
@@ -54,16 +64,26 @@ ScheduleKeeper::Inputs ScheduleKeeper::current() const {
     return in;
 }
 
-// The settings' and the day's changes are read here, once a frame, and only
-// while someone shows the schedule.
+// The settings', the ticks' and the day's changes are read here, once a
+// frame, and only while someone shows the schedule. The range follows when a
+// screen that needs it is shown over an expected plan already made.
 void ScheduleKeeper::update() {
-    if (!wanted()) return;
+    if (!wanted(false)) return;
     if (!schedule_ || !(current() == made_)) ask();
+    else if (!ranged_ && !world().pending(expectedTask_) && !world().pending(rangeTask_)) askRange();
+}
+
+void ScheduleKeeper::askRange() {
+    if (players <= 0 || !wanted(true)) return;
+    rangeTask_ = world().after(*this, 0, engine::TimeBase::Frame, [this] {
+        rangeTask_ = 0;
+        computeRange();
+    });
 }
 
 // The expected plan in the next frame; a range on its way is dropped.
 void ScheduleKeeper::ask() {
-    if (!wanted() || world().pending(expectedTask_)) return;
+    if (!wanted(false) || world().pending(expectedTask_)) return;
     world().cancel(rangeTask_);
     rangeTask_ = 0;
     expectedTask_ = world().after(*this, 0, engine::TimeBase::Frame, [this] {
@@ -78,29 +98,21 @@ void ScheduleKeeper::computeExpected() {
     const engine::Clock* clock = world().platform().clock;
     now_ = clock ? clock->unixSeconds() : 0;
     offset_ = made_.offset;
-    planner::ScheduleOptions options;
-    options.players = 0;
     const auto settings = GameSettingsKeeper::i ? GameSettingsKeeper::i->settings() : planner::GameSettings{};
     schedule_ = planner::planSchedule(PlanKeeper::i->plan(), AppRun::current().scheduleFacts(), settings, now_, offset_,
-                                      options);
+                                      options(0));
     ranged_ = false;
     ++revision_;
     tell();
-    if (players > 0)
-        rangeTask_ = world().after(*this, 0, engine::TimeBase::Frame, [this] {
-            rangeTask_ = 0;
-            computeRange();
-        });
+    askRange();
 }
 
 // The same inputs as the expected plan (a change since cancelled this task).
 void ScheduleKeeper::computeRange() {
-    if (!PlanKeeper::i || !schedule_ || !(current() == made_)) return;
-    planner::ScheduleOptions options;
-    options.players = players;
+    if (!PlanKeeper::i || !schedule_ || !(current() == made_) || !wanted(true)) return;
     const auto settings = GameSettingsKeeper::i ? GameSettingsKeeper::i->settings() : planner::GameSettings{};
     schedule_ = planner::planSchedule(PlanKeeper::i->plan(), AppRun::current().scheduleFacts(), settings, now_, offset_,
-                                      options);
+                                      options(players));
     ranged_ = true;
     ++revision_;
     tell();
@@ -108,5 +120,5 @@ void ScheduleKeeper::computeRange() {
 
 void ScheduleKeeper::tell() {
     auto copy = listeners_;  // a listener may stop listening
-    for (auto& [owner, fn] : copy) fn();
+    for (auto& l : copy) l.fn();
 }

@@ -1,8 +1,9 @@
 // Keeps the farming schedule (planner::Schedule) of the current plan, the
-// player's game settings and today's game day. It is worked out only while a
-// screen listens with its object shown: the expected plan in the frame after
-// a change, then the range of 1,000 simulated players in a later frame, so a
-// tap never waits for the range. Listeners are told when either is ready.
+// player's game settings, today's game day and what was ticked done today. It
+// is worked out only while a screen listens with its object shown: the
+// expected plan in the frame after a change, then, while a shown listener
+// needs it, the range of 1,000 simulated players in a later frame, so a tap
+// never waits for the range. Listeners are told when either is ready.
 #pragma once
 
 #include <cstdint>
@@ -35,22 +36,29 @@ public:
     std::uint64_t revision() const { return revision_; }
 
     using Listener = std::function<void()>;
-    void listen(const engine::Component& owner, Listener listener);
+    // What a listener shows: the range too, or the expected plan alone (which never runs the range).
+    enum class Needs { Range, ExpectedOnly };
+    void listen(const engine::Component& owner, Listener listener, Needs needs = Needs::Range);
     void stopListening(const engine::Component& owner);
+
+    // Another input changed (the settings, the ticks): the expected plan comes in the next frame.
+    void inputsChanged() { ask(); }
 
     // Simulated players for the range; tests may lower it.
     std::int32_t players = 1000;
 
 private:
     struct Inputs {
-        std::uint64_t plan = 0, settings = 0;
+        std::uint64_t plan = 0, settings = 0, done = 0;
         std::int64_t day = 0;
         std::int32_t offset = 0;
         bool operator==(const Inputs&) const = default;
     };
     Inputs current() const;
-    bool wanted() const;
+    bool wanted(bool range) const;
+    planner::ScheduleOptions options(std::int32_t players) const;
     void ask();
+    void askRange();
     void computeExpected();
     void computeRange();
     void tell();
@@ -63,5 +71,10 @@ private:
     std::uint64_t planRevision_ = 1;
     std::uint64_t revision_ = 0;
     engine::TaskId expectedTask_ = 0, rangeTask_ = 0;
-    std::vector<std::pair<const engine::Component*, Listener>> listeners_;
+    struct Listening {
+        const engine::Component* owner;
+        Listener fn;
+        Needs needs;
+    };
+    std::vector<Listening> listeners_;
 };

@@ -2,6 +2,7 @@
 
 #include "app/app_run.h"
 #include "app/game_day.h"
+#include "schedule/schedule_keeper.h"
 
 GameSettingsKeeper* GameSettingsKeeper::i = nullptr;
 
@@ -43,6 +44,7 @@ std::optional<std::int32_t> GameSettingsKeeper::regionOffset() const { return pl
 void GameSettingsKeeper::changed() {
     ++revision_;
     if (GameDay::i) GameDay::i->dayChanged();
+    if (ScheduleKeeper::i) ScheduleKeeper::i->inputsChanged();
 }
 
 void GameSettingsKeeper::change(const planner::GameSettings& next) {

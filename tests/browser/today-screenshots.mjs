@@ -1,10 +1,10 @@
-// Writes the board with its Today card (two goals, four places, folded to
-// three) at two phone sizes into docs/screens/. FP_SHOTS=<folder> also
-// writes the unfolded card there.
+// Writes the board with its Today card (two goals: today's claims, the first
+// ticked done, folded to three rows) at two phone sizes into docs/screens/.
+// FP_SHOTS=<folder> also writes the unfolded card there.
 // Run after building the web host:
 //   node tests/browser/today-screenshots.mjs
 import path from 'node:path';
-import { docsScreen, openApp, PHONES } from './helper.mjs';
+import { byName, docsScreen, openApp, PHONES } from './helper.mjs';
 import { storedBoard, storedPlan, tracked } from './board-fixtures.mjs';
 
 
@@ -20,6 +20,10 @@ const storage = storedBoard([tracked('TeachingsOfBallad'), tracked('TeachingsOfF
 for (const size of PHONES) {
   const app = await openApp(null, { viewport: size, storage, date: '2021-01-20T10:00:00', seed: 4 }); // a Wednesday
   await app.frames(5);
+  await app.page.locator(byName('TodayRow(Clone)')).first().locator(byName('TodayTick')).tap();
+  await app.frames(3);
+  // The whole card above the floating buttons.
+  await app.page.evaluate(() => document.querySelector('[data-name="TodayCard"]').scrollIntoView({ block: 'start' }));
   await app.page.waitForTimeout(300);
   await app.screenshot(docsScreen(`today-${size.width}.png`));
   if (process.env.FP_SHOTS) {

@@ -1,6 +1,8 @@
-// The board's Today card in a real browser: a stored plan lists what can be
-// farmed on the game day, which turns at 04:00 (local time, or the offset
-// chosen in the About sheet), together with the weekday header's highlight.
+// The board's Today card in a real browser: a stored plan's claims for the
+// game day, which turns at 04:00 (local time, or the offset chosen in the
+// About sheet), together with the weekday header's highlight; a tick records
+// a claim done, the rest of the day is planned on the resin left, and the
+// tick stays that day.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { byName, openApp } from './helper.mjs';
@@ -19,8 +21,9 @@ const planned = storedBoard([tracked('TeachingsOfBallad'), tracked('TeachingsOfF
   ...storedPlan([talentGoal(1, 'Fischl'), talentGoal(2, 'Amber')]),
 });
 
-// The card as the player reads it: its title and its shown rows, each a place
-// with its cost and its materials as [name, missing].
+// The card as the player reads it: its title, summary and shown rows, each a
+// claim (or the gathering) with its cost, its tick, whether it shows done and
+// its materials as [name, line].
 function todayCard(app) {
   return app.page.evaluate(() => {
     const card = document.querySelector('[data-name="TodayCard"]');
@@ -30,16 +33,25 @@ function todayCard(app) {
     return {
       shown: card.checkVisibility(),
       title: text(card, 'Title'),
-      rows: rows.map((r) => ({
-        place: text(r.querySelector('[data-name="Place"]'), 'Name'),
-        cost: text(r, 'Cost'),
-        materials: [...r.querySelectorAll('[data-name="TodayMaterial(Clone)"]')].map((m) => [text(m, 'Name'), text(m, 'Missing')]),
-        portraits: r.querySelectorAll('[data-name="TodayPortrait(Clone)"]').length,
-      })),
+      summary: text(card, 'TodaySummary'),
+      rows: rows.map((r) => {
+        const tick = r.querySelector('[data-name="TodayTick"]');
+        const name = r.querySelector('[data-name="Place"] [data-name="Name"]');
+        return {
+          place: name.textContent,
+          cost: text(r, 'Cost'),
+          tick: tick.checkVisibility() ? tick.getAttribute('aria-pressed') : null,
+          done: r.classList.contains('done') && getComputedStyle(name).textDecorationLine === 'line-through',
+          materials: [...r.querySelectorAll('[data-name="TodayMaterial(Clone)"]')].map((m) => [text(m, 'Name'), text(m, 'Missing')]),
+          portraits: r.querySelectorAll('[data-name="TodayPortrait(Clone)"]').length,
+        };
+      }),
       fold: fold.checkVisibility() ? fold.textContent : null,
     };
   });
 }
+
+const riftRow = (card) => card.rows.find((r) => r.place.endsWith(' \u00d7 Forsaken Rift (IV)'));
 
 const headerColour = (app, day) =>
   app.page.evaluate(
@@ -47,18 +59,23 @@ const headerColour = (app, day) =>
     day,
   );
 
-test("the card lists the game day's domain material and changes with the highlight at 04:00", async (t) => {
+test("the card lists the game day's claims and changes with the highlight at 04:00", async (t) => {
   const app = await openApp(t, { date: '2021-01-21T03:59:58', storage: planned }); // Thursday's calendar date
+  await app.frames(2);
   let card = await todayCard(app);
   assert.ok(card.shown);
   assert.equal(card.title, 'Today \u00b7 Wednesday');
-  assert.deepEqual(card.rows.map((r) => r.place), ['Forsaken Rift', 'Gather'], "the day's domain first");
-  assert.equal(card.rows[0].cost, 'Domain \u00b7 20 resin per run');
+  assert.equal(card.summary, 'Wednesday: 2 \u00d7 Forsaken Rift (IV) for Fischl, 1 \u00d7 Ley line (mora) for Fischl \u00b7 60 of 180 resin');
+  assert.deepEqual(card.rows.map((r) => [r.place, r.cost, r.tick]), [
+    ['2 \u00d7 Forsaken Rift (IV)', '40 resin', 'false'],
+    ['1 \u00d7 Ley line (mora)', '20 resin \u00b7 about 60,000 mora', 'false'],
+    ['From enemies', 'No resin \u00b7 any day', null],
+  ], "the day's claims, then the gathering");
   assert.deepEqual(card.rows[0].materials.map(([n]) => n), [BALLAD], 'not another day\'s domain material');
+  assert.match(card.rows[0].materials[0][1], /^about [\d.]+ \u00b7 [1-9]\d* missing$/);
   assert.equal(card.rows[0].portraits, 1, "only Fischl's book opens today");
-  assert.equal(card.rows[1].portraits, 2);
-  for (const r of card.rows) for (const [n, missing] of r.materials) assert.match(missing, /^[1-9]\d* missing$/, n);
-  assert.equal(card.fold, null, 'two places need no fold');
+  assert.equal(card.rows[2].portraits, 2, 'both goals gather');
+  assert.equal(card.fold, null, 'three rows need no fold');
   assert.equal(await headerColour(app, 'Wednesday'), GREEN);
 
   // Idle frames write nothing into the card.
@@ -76,10 +93,11 @@ test("the card lists the game day's domain material and changes with the highlig
   assert.equal(mutations, 0);
 
   await app.page.clock.setFixedTime(new Date('2021-01-21T04:00:01'));
-  await app.frames(2);
+  await app.frames(3);
   card = await todayCard(app);
   assert.equal(card.title, 'Today \u00b7 Thursday');
-  assert.deepEqual(card.rows[0].materials.map(([n]) => n), [FREEDOM]);
+  assert.match(card.summary, /^Thursday: /);
+  assert.deepEqual(riftRow(card).materials.map(([n]) => n), [FREEDOM]);
   assert.equal(await headerColour(app, 'Thursday'), GREEN);
   assert.notEqual(await headerColour(app, 'Wednesday'), GREEN);
   app.assertNoErrors();
@@ -104,16 +122,18 @@ test('the offset chosen in the About sheet decides which day it is, and is remem
 
   await pick('UTC+08:00');
   assert.equal((await app.storage()).dayRolloverOffset, 'i:480');
+  await app.frames(2);
   let card = await todayCard(app);
   assert.equal(card.title, 'Today \u00b7 Thursday');
-  assert.deepEqual(card.rows[0].materials.map(([n]) => n), [FREEDOM]);
+  assert.deepEqual(riftRow(card).materials.map(([n]) => n), [FREEDOM]);
   assert.equal(await headerColour(app, 'Thursday'), GREEN);
 
   await pick('UTC\u221205:00');
   assert.equal((await app.storage()).dayRolloverOffset, 'i:-300');
+  await app.frames(2);
   card = await todayCard(app);
   assert.equal(card.title, 'Today \u00b7 Wednesday');
-  assert.deepEqual(card.rows[0].materials.map(([n]) => n), [BALLAD]);
+  assert.deepEqual(riftRow(card).materials.map(([n]) => n), [BALLAD]);
 
   await app.reload();
   assert.equal((await todayCard(app)).title, 'Today \u00b7 Wednesday');
@@ -131,38 +151,121 @@ const twoGoals = storedBoard([], {
   ]),
 });
 
-test('two goals: one row per place in order with its cost, folded to three until Show all; a material opens its view', async (t) => {
+test('two goals: one row per claim in order with its cost, folded to three until Show all; a material opens its view', async (t) => {
   const app = await openApp(t, { date: '2021-01-20T10:00:00', storage: twoGoals }); // a Wednesday
-  const places = [
-    ['Cecilia Garden', 'Domain \u00b7 20 resin per run'],
-    ['Maguu Kenki', 'Boss \u00b7 40 resin per run'],
-    ['Azhdaha', 'Weekly boss \u00b7 60 resin per run'],
-    ['Gather', 'Any day \u00b7 no resin'],
+  await app.frames(2);
+  const claims = [
+    ['Weekly: Azhdaha', '30 resin'],
+    ['3 \u00d7 Maguu Kenki', '120 resin'],
+    ['1 \u00d7 Ley line (mora)', '20 resin \u00b7 about 60,000 mora'],
   ];
   let card = await todayCard(app);
-  assert.deepEqual(card.rows.map((r) => [r.place, r.cost]), places.slice(0, 3));
-  assert.deepEqual(card.rows[1].materials.map(([n]) => n), [material('MarionetteCore').materialName, material('VayudaTurquoiseGemstone').materialName],
-    'the gems come along from the boss the character visits');
-  assert.equal(card.fold, 'Show all (4 places)');
+  assert.equal(card.summary,
+    'Wednesday: Weekly: Azhdaha (30 resin) for Kaedehara Kazuha, 3 \u00d7 Maguu Kenki for Kaedehara Kazuha, 1 \u00d7 Ley line (mora) for Kaedehara Kazuha \u00b7 170 of 180 resin');
+  assert.deepEqual(card.rows.map((r) => [r.place, r.cost]), claims);
+  assert.deepEqual(card.rows[1].materials.map(([n]) => n), [material('MarionetteCore').materialName]);
+  assert.equal(card.fold, 'Show all (3 claims and gathering)');
 
   await app.tap('TodayFold');
   card = await todayCard(app);
-  assert.deepEqual(card.rows.map((r) => [r.place, r.cost]), places);
-  assert.equal(card.rows[3].portraits, 2, 'both goals gather');
+  assert.deepEqual(card.rows.slice(0, 3).map((r) => [r.place, r.cost]), claims);
+  const gathering = card.rows.slice(3);
+  assert.ok(gathering.length > 0);
+  for (const r of gathering) {
+    assert.ok(['Gather', 'From enemies'].includes(r.place), r.place);
+    assert.match(r.cost, /^No resin/);
+    assert.equal(r.tick, null, 'nothing to tick');
+  }
   assert.equal(card.fold, 'Show fewer');
 
   await app.tap('TodayFold');
   card = await todayCard(app);
   assert.equal(card.rows.length, 3);
-  assert.equal(card.fold, 'Show all (4 places)');
+  assert.equal(card.fold, 'Show all (3 claims and gathering)');
 
   // A material opens its material view; Back returns to the board with the card as it was.
-  const gem = material('VayudaTurquoiseGemstone').materialName;
-  await app.page.locator(byName('TodayMaterial(Clone)')).filter({ hasText: gem }).tap();
+  const core = material('MarionetteCore').materialName;
+  await app.page.locator(byName('TodayMaterial(Clone)')).filter({ hasText: core }).tap();
   await app.waitShown('PanelEditMenu');
-  assert.equal(await app.page.locator(`${byName('PanelInfo(Clone)')} ${byName('MaterialName')}`).textContent(), gem);
+  assert.equal(await app.page.locator(`${byName('PanelInfo(Clone)')} ${byName('MaterialName')}`).textContent(), core);
   await app.tap('Back', { index: 0 });
   await app.waitShown('DefaultMenu');
   assert.equal((await todayCard(app)).rows.length, 3);
+  app.assertNoErrors();
+});
+
+const WHEN = `${byName('PlanGoals')} ${byName('When')}`;
+
+// Opens the plan screen from the card and waits for the range.
+async function planDates(app) {
+  await app.tap('TodayWhen');
+  await app.waitShown('PlanMenu');
+  await app.page.waitForFunction(
+    (sel) => document.querySelectorAll(sel).length > 0 && !document.querySelector('[data-name="PlanStatus"]').checkVisibility(),
+    WHEN,
+  );
+  return {
+    when: await app.page.locator(WHEN).allTextContents(),
+    today: await app.page.locator(`${byName('PlanDays')} > ${byName('PlanDayRow(Clone)')}`).first().locator(byName('Claims')).textContent(),
+  };
+}
+
+test('two goals: a tick marks the claim done and the rest of the day is planned on the resin left; typed counts move the dates; the tick stays that day', async (t) => {
+  const app = await openApp(t, { date: '2021-01-20T10:00:00', storage: twoGoals, seed: 4 }); // a Wednesday
+  await app.frames(2);
+  const before = await todayCard(app);
+  assert.match(before.summary, / \u00b7 170 of 180 resin$/);
+  const boss = app.page.locator(byName('TodayRow(Clone)')).filter({ hasText: '3 \u00d7 Maguu Kenki' });
+  await boss.locator(byName('TodayTick')).tap();
+  await app.frames(2);
+
+  let card = await todayCard(app);
+  assert.deepEqual([card.rows[0].place, card.rows[0].cost, card.rows[0].tick, card.rows[0].done],
+    ['3 \u00d7 Maguu Kenki', 'Done \u00b7 120 resin', 'true', true], 'the ticked claim stays, first, shown done');
+  assert.match(card.summary, /^Wednesday: .* \u00b7 120 of 180 resin spent(, \d+ more to spend)?$/);
+  assert.notEqual(card.summary, before.summary);
+  assert.ok(await app.shown('TodayTickHint'));
+  assert.match((await app.storage()).todayDone, /"place":"Maguu Kenki"/);
+
+  // The plan screen's Today agrees; then counts typed on the inventory screen move its dates.
+  const plan = await planDates(app);
+  assert.match(plan.today, /^\u2713 3 \u00d7 Maguu Kenki for Kaedehara Kazuha, done/);
+  await app.back();
+  await app.waitShown('DefaultMenu');
+  await app.tap('AddButton');
+  await app.tap('OpenInventory');
+  await app.waitShown('InventoryMenu');
+  const rows = app.page.locator(`${byName('InventoryList')} > ${byName('InventoryRow(Clone)')}`);
+  await rows.filter({ has: app.page.getByText('Marionette Core', { exact: true }) }).waitFor();
+  const names = (await rows.locator(byName('Name')).allTextContents()).filter((n) => n === 'Marionette Core' || / Diligence$/.test(n));
+  assert.ok(names.length >= 2, names.join(', '));
+  for (const name of names) {
+    const field = rows.filter({ has: app.page.getByText(name, { exact: true }) }).locator(byName('Field'));
+    await field.fill('300');
+    await field.press('Enter');
+  }
+  await app.back();
+  await app.waitShown('SelectionMenu');
+  await app.back();
+  await app.waitShown('DefaultMenu');
+  const after = await planDates(app);
+  assert.notDeepEqual(after.when, plan.when, 'the dates move with the counts');
+  await app.back();
+  await app.waitShown('DefaultMenu');
+  card = await todayCard(app);
+  assert.equal(card.rows[0].place, '3 \u00d7 Maguu Kenki', 'the tick changed no count and stays');
+  assert.ok(!card.rows.slice(1).some((r) => r.place.endsWith('Maguu Kenki')), 'the boss material is in hand now');
+
+  await app.reload();
+  await app.frames(2);
+  card = await todayCard(app);
+  assert.deepEqual([card.rows[0].place, card.rows[0].done], ['3 \u00d7 Maguu Kenki', true], 'kept that day');
+
+  // Taken back: the claim is planned again as the counts now stand.
+  await app.page.locator(byName('TodayRow(Clone)')).first().locator(byName('TodayTick')).tap();
+  await app.frames(2);
+  card = await todayCard(app);
+  assert.ok(!card.rows.some((r) => r.done));
+  assert.match(card.summary, / of 180 resin$/);
   app.assertNoErrors();
 });

@@ -10,6 +10,7 @@
 #include "app/plan_keeper.h"
 #include "app/stored_keys.h"
 #include "hosts/native/native_host.h"
+#include "schedule/today_done_keeper.h"
 #include "sound/sound.h"
 
 namespace {
@@ -55,6 +56,11 @@ Made makeBackup() {
     auto goal = planner::defaultGoal(host->app().planData(), planner::GoalKind::Character, "HuTao");
     EXPECT_TRUE(PlanKeeper::i->addGoal(goal).ok());
     host->tap("DefaultMenu/TopBar/SoundSwitch/SoundOn");
+    planner::Claim boss;
+    boss.kind = planner::ClaimKind::WorldBoss;
+    boss.place = "Maguu Kenki";
+    boss.resin = 40;
+    TodayDoneKeeper::i->tick(boss);
     GameDay::i->setFixedOffset(8 * 60);
     host->frame();
     Made made{own(host->store.values), board(), "", ""};
@@ -103,7 +109,7 @@ TEST(PlanBackup, RestoringABackupGivesBackTheSameStoredValuesAndBoard) {
     EXPECT_EQ(doc["version"], 1);
     EXPECT_EQ(doc["exported"], "2021-01-20T12:00:00Z");
     EXPECT_EQ(doc["values"].get<Values>(), m.stored);
-    for (const char* key : {"materialListSave", "planGoals", "planInventory", "SoundSwitch", "dayRolloverOffset"})
+    for (const char* key : {"materialListSave", "planGoals", "planInventory", "SoundSwitch", "dayRolloverOffset", "todayDone"})
         EXPECT_TRUE(m.stored.count(key)) << key;
 
     // Own values the backup does not hold go (a dismissed notice); kept-aside
@@ -175,6 +181,11 @@ TEST(PlanBackup, AFileThatCannotBeRestoredInFullChangesNothing) {
          "goals"},
         {"a sound setting that is not a flag", edited([](Ordered& d) { d["values"]["SoundSwitch"] = "b:maybe"; }), "sound setting"},
         {"a day offset of half an hour", edited([](Ordered& d) { d["values"]["dayRolloverOffset"] = "i:30"; }), "day setting"},
+        {"a ticked claim with no place",
+         edited([](Ordered& d) {
+             d["values"]["todayDone"] = R"(s:{"format":1,"day":0,"week":0,"claims":[{"kind":"worldBoss","goal":1,"times":1,"resin":40}]})";
+         }),
+         "ticked"},
         {"a value that is not text", edited([](Ordered& d) { d["values"]["nbTimeOpened"] = 3; }), "\"nbTimeOpened\""},
     };
     for (auto& c : cases) {

@@ -161,14 +161,12 @@ TEST_F(PlanScreenFixture, EachGoalSaysWhenItIsDoneOrWhatHasNoSource) {
 
 TEST_F(PlanScreenFixture, TheExpectedDayComesInTheNextFrameAndTheRangeInALaterOne) {
     auto fischl = talents("Fischl", 1, 6);
-    openPlan();
-    EXPECT_EQ(ScheduleKeeper::i->schedule(), nullptr) << "nothing in the tap's frame";
-    EXPECT_EQ(host.text("PlanStatus"), "Working out your days\u2026");
-    host.frame();
+    // The board's Today card had the expected plan made, never the range.
     ASSERT_NE(ScheduleKeeper::i->schedule(), nullptr);
     EXPECT_FALSE(ScheduleKeeper::i->rangeReady());
+    openPlan();
+    EXPECT_EQ(host.text("PlanStatus"), "Working out the range of finish days\u2026");
     EXPECT_EQ(when(fischl).find('('), std::string::npos) << "the expected date alone: " << when(fischl);
-    EXPECT_TRUE(host.shown("PlanStatus"));
     host.frame();
     ASSERT_TRUE(ScheduleKeeper::i->rangeReady());
     EXPECT_NE(when(fischl).find(" \u2013 "), std::string::npos) << "then the range: " << when(fischl);
@@ -185,10 +183,25 @@ TEST_F(PlanScreenFixture, TheExpectedDayComesInTheNextFrameAndTheRangeInALaterOn
 TEST_F(PlanScreenFixture, NothingIsWorkedOutWhileNoScreenShowsIt) {
     talents("Fischl", 1, 6);
     host.frames(5);
-    EXPECT_EQ(ScheduleKeeper::i->schedule(), nullptr);
-    openPlan();
+    // The board's Today card: the expected plan once a change, never the range.
+    ASSERT_NE(ScheduleKeeper::i->schedule(), nullptr);
+    auto board = ScheduleKeeper::i->revision();
+    for (int k = 0; k < 3; ++k) {
+        PlanKeeper::i->addHave("TeachingsOfBallad", 1);
+        host.frames(5);
+        EXPECT_EQ(ScheduleKeeper::i->revision(), ++board);
+        EXPECT_FALSE(ScheduleKeeper::i->rangeReady());
+    }
+    host.tap("AddButton");
+    PlanKeeper::i->addHave("TeachingsOfBallad", 1);
+    host.frames(5);
+    EXPECT_EQ(ScheduleKeeper::i->revision(), board) << "the hub hides the board";
+    host.tap("SelectionMenu/Choices/OpenPlan");
+    EXPECT_EQ(ScheduleKeeper::i->revision(), board) << "nothing in the tap's frame";
     settle();
     const auto made = ScheduleKeeper::i->revision();
+    EXPECT_EQ(made, board + 2) << "the expected plan and the range, once";
+    EXPECT_TRUE(ScheduleKeeper::i->rangeReady());
     host.tap("PlanMenu/MenuHeader/BackButton");
     PlanKeeper::i->addHave("TeachingsOfBallad", 5);
     host.frames(5);

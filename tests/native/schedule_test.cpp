@@ -3,6 +3,7 @@
 // weekly bosses, priority, monotony, the range and what cannot be done.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -16,6 +17,7 @@
 #include "engine/screen_loader.h"
 #include "hosts/native/native_host.h"
 #include "planner/schedule.h"
+#include "planner/today_done.h"
 #include "shipped_data.h"
 
 namespace {
@@ -63,7 +65,27 @@ planner::ScheduleOptions quick(int players = 40) {
 }
 
 planner::Schedule schedule(const planner::Plan& plan, const planner::GameSettings& s = {},
-                           const planner::ScheduleOptions& o = quick(), std::int64_t now = kMonday) {
+                           const planner::ScheduleOptions& o = quick(), std::int64_t now = kMonday);
+
+// Today's claims at `picked` (indexes into day 0 of the unticked plan) as ticked.
+planner::TodayDone tickedOf(const planner::Plan& plan, const planner::GameSettings& s, std::vector<std::size_t> picked,
+                            std::int64_t now = kMonday) {
+    const auto plain = schedule(plan, s, quick(0), now);
+    planner::TodayDone done;
+    done.day = plain.days.at(0).start;
+    for (auto k : picked) done.claims.push_back(planner::doneClaimOf(plain.days[0].claims.at(k), shipped().schedule.condensedRewards));
+    return done;
+}
+
+planner::ScheduleOptions tickedOptions(const planner::Plan& plan, const planner::GameSettings& s,
+                                       std::vector<std::size_t> picked, std::int64_t now = kMonday) {
+    auto o = quick();
+    planner::tickedInto(tickedOf(plan, s, std::move(picked), now), o);
+    return o;
+}
+
+planner::Schedule schedule(const planner::Plan& plan, const planner::GameSettings& s,
+                           const planner::ScheduleOptions& o, std::int64_t now) {
     return planner::planSchedule(plan, shipped().schedule, s, now, 0, o);
 }
 
@@ -232,32 +254,40 @@ TEST(ScheduleRules, DomainsOnlyOnTheirDaysAtTheOpenLevel) {
 TEST(ScheduleRules, NoMoreResinSpentThanRegeneratedAndHeld) {
     auto& f = shipped().schedule;
     for (auto& c : planCases()) {
-        SCOPED_TRACE(c.what);
-        auto s = schedule(planOf(c.goals), c.settings);
-        std::int32_t held = 0, condensed = 0;
-        for (auto& d : s.days) {
-            SCOPED_TRACE(d.index);
-            std::int32_t paid = 0, byCondensed = 0;
-            for (auto& claim : d.claims) {
-                paid += claim.resin;
-                if (claim.condensed) {
-                    byCondensed += claim.times;
-                    EXPECT_EQ(claim.resin, 0);
-                    EXPECT_NE(claim.kind, ClaimKind::WorldBoss);
-                    EXPECT_NE(claim.kind, ClaimKind::WeeklyBoss);
+        for (bool ticked : {false, true}) {
+            SCOPED_TRACE(c.what + std::string(ticked ? ", today's first claim ticked" : ""));
+            const auto plan = planOf(c.goals);
+            auto options = quick();
+            if (ticked) options = tickedOptions(plan, c.settings, {0});
+            auto s = schedule(plan, c.settings, options);
+            std::int32_t held = 0, condensed = 0;
+            for (auto& d : s.days) {
+                SCOPED_TRACE(d.index);
+                std::int32_t paid = 0, byCondensed = 0;
+                for (auto& claim : d.claims) {
+                    paid += claim.resin;
+                    if (claim.condensed) {
+                        byCondensed += claim.times;
+                        EXPECT_EQ(claim.resin, 0);
+                        EXPECT_NE(claim.kind, ClaimKind::WorldBoss);
+                        EXPECT_NE(claim.kind, ClaimKind::WeeklyBoss);
+                    }
                 }
+                EXPECT_EQ(paid, d.resinSpent);
+                EXPECT_EQ(byCondensed, d.condensedUsed * f.condensedRewards);
+                EXPECT_EQ(d.resinIn, std::max(0, c.settings.resinPerDay));
+                EXPECT_EQ(d.resinDone, d.index == 0 ? options.resinDoneToday : 0);
+                if (ticked && d.index == 0) EXPECT_GT(d.resinDone + d.condensedDone, 0);
+                const std::int32_t done = std::min(d.resinDone, held + d.resinIn);  // beyond it: resin held before the plan
+                EXPECT_LE(d.resinSpent + done, held + d.resinIn);
+                EXPECT_LE(d.condensedUsed, condensed);
+                EXPECT_EQ(d.resinLeft, held + d.resinIn - done - d.resinSpent - d.condensedMade * f.condensedCost - d.resinWasted);
+                EXPECT_EQ(d.condensedLeft, condensed + d.condensedMade - d.condensedUsed);
+                EXPECT_LE(d.resinLeft, f.resinCap);
+                EXPECT_LE(d.condensedLeft, c.settings.useCondensed ? f.condensedHoldMax : 0);
+                held = d.resinLeft;
+                condensed = d.condensedLeft;
             }
-            EXPECT_EQ(paid, d.resinSpent);
-            EXPECT_EQ(byCondensed, d.condensedUsed * f.condensedRewards);
-            EXPECT_EQ(d.resinIn, std::max(0, c.settings.resinPerDay));
-            EXPECT_LE(d.resinSpent, held + d.resinIn);
-            EXPECT_LE(d.condensedUsed, condensed);
-            EXPECT_EQ(d.resinLeft, held + d.resinIn - d.resinSpent - d.condensedMade * f.condensedCost - d.resinWasted);
-            EXPECT_EQ(d.condensedLeft, condensed + d.condensedMade - d.condensedUsed);
-            EXPECT_LE(d.resinLeft, f.resinCap);
-            EXPECT_LE(d.condensedLeft, c.settings.useCondensed ? f.condensedHoldMax : 0);
-            held = d.resinLeft;
-            condensed = d.condensedLeft;
         }
     }
 }
@@ -491,4 +521,147 @@ TEST(ScheduleProblems, WhatCannotBeDoneIsSaidPerGoalAndMaterial) {
     EXPECT_EQ(s4.goals[0].lateDay, -1);
     EXPECT_TRUE(find(s4, 1, "", ProblemKind::BeyondHorizon));
     EXPECT_EQ(s4.days.size(), 60u);
+}
+
+// ---- what the player ticked today ------------------------------------------------
+
+namespace {
+
+// Monday: Andrius for Keqing's weekly material (30), then Taishan Mansion for her books (7 runs, 140).
+std::vector<Goal> tickedGoals() { return {talents("Keqing", 6, 9), character("Ganyu", 0, 4, {1, 1, 1}, {1, 1, 1})}; }
+
+// The plan with what the ticked claims were expected to give typed in as counts.
+planner::Plan withWhatTheyBrought(const std::vector<Goal>& goals, const planner::TodayDone& done) {
+    auto plan = planOf(goals);
+    for (auto& c : done.claims)
+        for (auto& y : c.expected)
+            if (shipped().data.material(y.what)) plan.setHave(y.what, plan.have(y.what) + std::int64_t(std::ceil(y.count)));
+    return plan;
+}
+
+// The first day (from day 0) that claims the weekly boss, with what it cost; -1 when none.
+std::pair<std::int32_t, std::int32_t> firstClaimOf(const planner::Schedule& s, const std::string& boss) {
+    for (auto& d : s.days)
+        for (auto& c : d.claims)
+            if (c.kind == ClaimKind::WeeklyBoss && c.place == boss) return {d.index, c.resin};
+    return {-1, 0};
+}
+
+}  // namespace
+
+TEST(ScheduleTicks, TodayPlansOnlyTheRestOfTheResinAndATickedWeeklyBossWaitsForTheReset) {
+    const auto goals = tickedGoals();
+    const auto plain = schedule(planOf(goals));
+    ASSERT_EQ(plain.days[0].claims.size(), 2u);
+    ASSERT_EQ(plain.days[0].claims[0].place, "Andrius");
+    ASSERT_EQ(plain.days[0].claims[1].kind, ClaimKind::TalentDomain);
+    struct Case {
+        const char* what;
+        std::vector<std::size_t> ticked;
+        std::int32_t done;  // resin ticked
+    };
+    const Case cases[] = {
+        {"the weekly boss", {0}, 30},
+        {"the domain, its books typed in", {1}, 140},
+        {"both, in the order made", {0, 1}, 170},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto done = tickedOf(planOf(goals), {}, c.ticked);
+        auto options = quick();
+        planner::tickedInto(done, options);
+        EXPECT_EQ(options.resinDoneToday, c.done);
+        const auto s = schedule(withWhatTheyBrought(goals, done), {}, options);
+        const auto& today = s.days.at(0);
+        EXPECT_EQ(today.resinDone, c.done);
+        EXPECT_LE(today.resinSpent, today.resinIn - c.done) << "only the rest of today's resin";
+        const bool weeklyTicked = std::count(c.ticked.begin(), c.ticked.end(), 0u) > 0;
+        const auto [day, cost] = firstClaimOf(s, "Andrius");
+        if (weeklyTicked) {
+            EXPECT_EQ(day, 7) << "not again before next Monday's reset";
+            EXPECT_EQ(cost, shipped().schedule.weeklyDiscounted);
+        } else {
+            EXPECT_EQ(day, 0);
+        }
+        // With what the ticks brought typed in, the rest of today is as planned and no goal is later.
+        std::vector<std::pair<std::string, std::int32_t>> rest, planned;
+        for (std::size_t k = 0; k < plain.days[0].claims.size(); ++k)
+            if (std::find(c.ticked.begin(), c.ticked.end(), k) == c.ticked.end())
+                rest.emplace_back(plain.days[0].claims[k].place, plain.days[0].claims[k].times);
+        for (auto& claim : today.claims) planned.emplace_back(claim.place, claim.times);
+        EXPECT_EQ(planned, rest);
+        for (std::size_t g = 0; g < goals.size(); ++g) EXPECT_LE(s.goals[g].expectedDay, plain.goals[g].expectedDay) << g;
+    }
+    // Nothing ticked is the plan as it was.
+    auto none = quick();
+    planner::tickedInto({}, none);
+    const auto same = schedule(planOf(goals), {}, none);
+    ASSERT_EQ(same.days.size(), plain.days.size());
+    for (std::size_t d = 0; d < same.days.size(); ++d) {
+        ASSERT_EQ(same.days[d].claims.size(), plain.days[d].claims.size()) << d;
+        EXPECT_EQ(same.days[d].resinSpent, plain.days[d].resinSpent) << d;
+        for (std::size_t k = 0; k < same.days[d].claims.size(); ++k) {
+            EXPECT_EQ(same.days[d].claims[k].place, plain.days[d].claims[k].place);
+            EXPECT_EQ(same.days[d].claims[k].times, plain.days[d].claims[k].times);
+        }
+    }
+    for (std::size_t g = 0; g < goals.size(); ++g) EXPECT_EQ(same.goals[g].expectedDay, plain.goals[g].expectedDay);
+}
+
+TEST(ScheduleTicks, WeeklyBossesTickedEarlierInTheWeekCountUntilTheReset) {
+    auto& f = shipped().schedule;
+    const auto goals = tickedGoals();
+    const std::int64_t wednesday = kMonday + 2 * 86400;
+    const auto monday = tickedOf(planOf(goals), {}, {0});  // Andrius ticked on Monday
+    const std::int64_t week = planner::gameWeekStart(monday.day, 0, f.weeklyResetWeekday);
+    EXPECT_EQ(week, monday.day);
+    std::vector<std::string> others;  // weekly bosses Keqing does not need
+    for (auto& [key, mf] : shipped().facts)
+        if (mf.place == planner::PlaceKind::WeeklyBoss && mf.placeName != "Andrius" &&
+            std::find(others.begin(), others.end(), mf.placeName) == others.end())
+            others.push_back(mf.placeName);
+    ASSERT_GE(others.size(), 3u);
+    auto bossesDone = [&](std::vector<std::string> places) {
+        planner::TodayDone r;
+        r.day = monday.day;
+        r.week = week;
+        for (auto& p : places) {
+            planner::DoneClaim c;
+            c.kind = ClaimKind::WeeklyBoss;
+            c.place = p;
+            c.resin = 30;
+            r.claims.push_back(c);
+        }
+        return r;
+    };
+    planner::GameSettings five;
+    five.weeklyBossClaims = 5;
+    struct Case {
+        const char* what;
+        planner::TodayDone record;
+        planner::GameSettings settings;
+        std::int32_t day, cost;  // Andrius's first claim from Wednesday
+    };
+    const Case cases[] = {
+        {"Andrius on Monday", monday, five, 5, f.weeklyDiscounted},
+        {"three others on Monday, five claims a week", bossesDone({others[0], others[1], others[2]}), five, 0, f.weeklyFull},
+        {"three others on Monday, three claims a week", bossesDone({others[0], others[1], others[2]}), {}, 5, f.weeklyDiscounted},
+        {"ticked in another week", [&] { auto r = monday; r.day -= 7 * 86400; return r; }(), five, 0, f.weeklyDiscounted},
+    };
+    const std::int64_t wednesdayStart = monday.day + 2 * 86400;
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto now = planner::todayDoneOn(c.record, wednesdayStart, week);
+        EXPECT_TRUE(now.claims.empty()) << "Monday's ticks are not Wednesday's";
+        auto options = quick();
+        planner::tickedInto(now, options);
+        EXPECT_EQ(options.resinDoneToday, 0);
+        const auto s = schedule(planOf(goals), c.settings, options, wednesday);
+        EXPECT_EQ(s.days[0].resinDone, 0);
+        EXPECT_EQ(firstClaimOf(s, "Andrius"), std::make_pair(c.day, c.cost));
+    }
+    // Next Monday the week is new.
+    const auto next = planner::todayDoneOn(monday, monday.day + 7 * 86400, week + 7 * 86400);
+    EXPECT_TRUE(next.claims.empty());
+    EXPECT_TRUE(next.weekly.empty());
 }
