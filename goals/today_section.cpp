@@ -301,10 +301,10 @@ void TodaySection::sync(int weekday) {
         if (spent > 0) resin += ", " + groupedNumber(spent) + " more to spend";
     }
     if (condensed > 0) resin += kDot + std::to_string(condensed) + " condensed resin";
-    const std::string weekdayName = planner::weekdayName(weekday);
+    // The title names the weekday.
     std::string line;
-    if (!planned.empty()) line = weekdayName + ": " + joined(planned, ", ") + kDot + resin;
-    else if (!done.empty()) line = weekdayName + ": nothing more to claim" + kDot + resin;
+    if (!planned.empty()) line = joined(planned, ", ") + kDot + resin;
+    else if (!done.empty()) line = std::string("Nothing more to claim") + kDot + resin;
     else {
         // Resin kept for a later day's claims, and what to pick up meanwhile.
         std::vector<std::string> why;

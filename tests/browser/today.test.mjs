@@ -65,7 +65,7 @@ test("the card lists the game day's claims and changes with the highlight at 04:
   let card = await todayCard(app);
   assert.ok(card.shown);
   assert.equal(card.title, 'Today \u00b7 Wednesday');
-  assert.equal(card.summary, 'Wednesday: 2 \u00d7 Forsaken Rift (IV) for Fischl, 1 \u00d7 Ley line (mora) for Fischl \u00b7 60 of 180 resin');
+  assert.equal(card.summary, '2 \u00d7 Forsaken Rift (IV) for Fischl, 1 \u00d7 Ley line (mora) for Fischl \u00b7 60 of 180 resin');
   assert.deepEqual(card.rows.map((r) => [r.place, r.cost, r.tick]), [
     ['2 \u00d7 Forsaken Rift (IV)', '40 resin', 'false'],
     ['1 \u00d7 Ley line (mora)', '20 resin \u00b7 about 60,000 mora', 'false'],
@@ -96,7 +96,6 @@ test("the card lists the game day's claims and changes with the highlight at 04:
   await app.frames(3);
   card = await todayCard(app);
   assert.equal(card.title, 'Today \u00b7 Thursday');
-  assert.match(card.summary, /^Thursday: /);
   assert.deepEqual(riftRow(card).materials.map(([n]) => n), [FREEDOM]);
   assert.equal(await headerColour(app, 'Thursday'), GREEN);
   assert.notEqual(await headerColour(app, 'Wednesday'), GREEN);
@@ -161,7 +160,7 @@ test('two goals: one row per claim in order with its cost, folded to three until
   ];
   let card = await todayCard(app);
   assert.equal(card.summary,
-    'Wednesday: Weekly: Azhdaha (30 resin) for Kaedehara Kazuha, 3 \u00d7 Maguu Kenki for Kaedehara Kazuha, 1 \u00d7 Ley line (mora) for Kaedehara Kazuha \u00b7 170 of 180 resin');
+    'Weekly: Azhdaha (30 resin) for Kaedehara Kazuha, 3 \u00d7 Maguu Kenki for Kaedehara Kazuha, 1 \u00d7 Ley line (mora) for Kaedehara Kazuha \u00b7 170 of 180 resin');
   assert.deepEqual(card.rows.map((r) => [r.place, r.cost]), claims);
   assert.deepEqual(card.rows[1].materials.map(([n]) => n), [material('MarionetteCore').materialName]);
   assert.equal(card.fold, 'Show all (3 claims and gathering)');
@@ -222,7 +221,7 @@ test('two goals: a tick marks the claim done and the rest of the day is planned 
   let card = await todayCard(app);
   assert.deepEqual([card.rows[0].place, card.rows[0].cost, card.rows[0].tick, card.rows[0].done],
     ['3 \u00d7 Maguu Kenki', 'Done \u00b7 120 resin', 'true', true], 'the ticked claim stays, first, shown done');
-  assert.match(card.summary, /^Wednesday: .* \u00b7 120 of 180 resin spent(, \d+ more to spend)?$/);
+  assert.match(card.summary, /^.+ \u00b7 120 of 180 resin spent(, \d+ more to spend)?$/);
   assert.notEqual(card.summary, before.summary);
   assert.ok(await app.shown('TodayTickHint'));
   assert.match((await app.storage()).todayDone, /"place":"Maguu Kenki"/);

@@ -238,7 +238,7 @@ TEST_F(TodayCard, OneRowPerClaimOfTodaysPlanThenTheGathering) {
     EXPECT_EQ(catalogue.material("TeachingsOfBallad")->materialName, "Teachings of Ballad");
     EXPECT_TRUE(list[0].chips[0].second.starts_with("about ")) << list[0].chips[0].second;
     EXPECT_EQ(host.text("TodayCard/TodaySummary"),
-              "Wednesday: " + claims + " \u00B7 " + std::to_string(day.resinSpent) + " of 180 resin");
+              claims + " \u00B7 " + std::to_string(day.resinSpent) + " of 180 resin");
     // After the claims, the gathering: no tick, no resin.
     for (std::size_t k = day.claims.size(); k < list.size(); ++k) {
         EXPECT_TRUE(list[k].what == "Gather" || list[k].what == "From enemies") << list[k].what;
@@ -256,7 +256,6 @@ TEST_F(TodayCard, OneRowPerClaimOfTodaysPlanThenTheGathering) {
     host.clock.setDate(2021, 1, 21, 4, 0, 0);
     host.frames(2);
     EXPECT_EQ(host.text("TodayCard/Title"), "Today \u00B7 Thursday");
-    EXPECT_TRUE(host.text("TodayCard/TodaySummary").starts_with("Thursday: ")) << host.text("TodayCard/TodaySummary");
     list = card();
     auto rift = std::find_if(list.begin(), list.end(), [](auto& r) { return r.what.ends_with(" \u00D7 Forsaken Rift (IV)"); });
     ASSERT_NE(rift, list.end()) << "the same domain gives Amber's book on Thursdays";
