@@ -30,7 +30,7 @@ bool furtherThan(std::int32_t phase, std::int32_t level, std::int32_t thanPhase,
     return std::tie(phase, level) > std::tie(thanPhase, thanLevel);
 }
 
-// The goal's planned parts are all at their targets.
+// Every level the goal plans is at its target.
 bool atTarget(const Goal& g) {
     if (g.phase != g.targetPhase || g.level != g.targetLevel) return false;
     if (g.kind == GoalKind::Weapon) return true;
@@ -190,9 +190,9 @@ ImportSummary summarize(const Plan& plan, const Roster& roster, const ExchangeRe
 }
 
 std::string summaryText(const ImportSummary& s) {
-    std::vector<std::string> parts;
+    std::vector<std::string> pieces;
     if (s.counts)
-        parts.push_back(counted(s.counts, "material count", "material counts") + " (" +
+        pieces.push_back(counted(s.counts, "material count", "material counts") + " (" +
                         (s.countsDiffer ? groupedNumber(static_cast<std::int64_t>(s.countsDiffer)) : std::string("none")) +
                         (s.countsDiffer == 1 ? " differs" : " differ") + " from yours)");
     if (s.characters) {
@@ -203,13 +203,13 @@ std::string summaryText(const ImportSummary& s) {
             more.push_back(groupedNumber(static_cast<std::int64_t>(s.charactersDiffer)) +
                            (s.charactersDiffer == 1 ? " differs" : " differ") + " from yours");
         if (!more.empty()) text += " (" + more.front() + (more.size() > 1 ? ", " + more.back() : "") + ")";
-        parts.push_back(text);
+        pieces.push_back(text);
     }
     if (s.weapons)
-        parts.push_back(counted(s.weapons, "weapon", "weapons") +
+        pieces.push_back(counted(s.weapons, "weapon", "weapons") +
                         (s.weaponsNew ? " (" + groupedNumber(static_cast<std::int64_t>(s.weaponsNew)) + " new)" : ""));
     std::string out;
-    for (auto& p : parts) out += (out.empty() ? "" : ", ") + p;
+    for (auto& p : pieces) out += (out.empty() ? "" : ", ") + p;
     if (out.empty()) out = "No material counts, characters or weapons";
     if (s.toChoose) out += "; " + counted(s.toChoose, "Traveler", "Travelers") + " whose element you choose";
     if (!s.unrecognised.empty()) {
@@ -336,7 +336,7 @@ ImportUndoRead decodeImportUndo(const Json& doc, const PlanData& data) {
     auto format = doc.find("format");
     if (format == doc.end() || !format->is_number_integer() || *format != kImportUndoFormat)
         return {{}, {"not a stored undo point of format " + std::to_string(kImportUndoFormat)}, false};
-    auto part = [&](const char* name) -> const Json* {
+    auto member = [&](const char* name) -> const Json* {
         auto it = doc.find(name);
         if (it != doc.end()) return &*it;
         out.problems.push_back(std::string("no ") + name);
@@ -345,17 +345,17 @@ ImportUndoRead decodeImportUndo(const Json& doc, const PlanData& data) {
     auto note = [&](const char* name, const std::vector<std::string>& problems) {
         for (auto& p : problems) out.problems.push_back(std::string(name) + ": " + p);
     };
-    if (auto* j = part("goals")) {
+    if (auto* j = member("goals")) {
         auto r = decodeGoals(*j, data);
         note("goals", r.problems);
         out.value.goals = std::move(r.value);
     }
-    if (auto* j = part("inventory")) {
+    if (auto* j = member("inventory")) {
         auto r = decodeInventory(*j, data);
         note("inventory", r.problems);
         out.value.have = std::move(r.value);
     }
-    if (auto* j = part("roster")) {
+    if (auto* j = member("roster")) {
         auto r = decodeRoster(*j, data);
         note("roster", r.problems);
         out.value.roster = std::move(r.value);

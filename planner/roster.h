@@ -74,7 +74,7 @@ std::vector<GoalFollow> goalsFollowing(const PlanData& data, const std::vector<G
 
 struct ExchangeRead;  // planner/exchange.h
 
-// What the player chose for the counts and, apart, for the roster.
+// What the player chose for the counts and, separately, for the roster.
 enum class Take {
     Keep,        // cancel: leave mine as they are
     Replace,     // the file's count (character, weapon) replaces mine for everything it names
