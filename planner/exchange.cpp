@@ -63,7 +63,8 @@ std::optional<std::int64_t> whole(const Json& j, std::int64_t lo, std::int64_t h
     }
     if (j.is_number_float()) {
         double v = j.get<double>();
-        if (!std::isfinite(v) || v != std::floor(v) || v < double(lo) || v > double(hi)) return std::nullopt;
+        // 2^63 and above would not convert, whatever hi says once rounded to a double.
+        if (!std::isfinite(v) || v != std::floor(v) || v < double(lo) || v > double(hi) || v >= 0x1p63) return std::nullopt;
         return static_cast<std::int64_t>(v);
     }
     return std::nullopt;

@@ -193,6 +193,7 @@ std::vector<FileCase> fileCases() {
         {"no version", Json{{"format", planner::kExchangeFormatTag}}.dump(), "no version"},
         {"version 0", file(0).dump(), "version 0 is not a version"},
         {"version as text", file("2").dump(), "is not a version"},
+        {"a version of 2^63, past any whole number", file(9223372036854775808.0).dump(), "is not a version"},
         {"characters as an object", with(file(), "characters", {{"Rosaria", 1}}).dump(), "characters are an object, not a list"},
         {"materials as a list", with(file(), "materials", {1, 2}).dump(), "materials are a list, not an object of counts"},
         {"over 20 MB", with(file(), "materials", {{"HerosWit", 1}}).dump() + std::string(20u << 20, ' '), "up to 20 MB"},
