@@ -153,6 +153,26 @@ std::int64_t Plan::craftable(const std::string& material) const {
 Result Plan::takeIn(std::vector<Goal> goals, std::map<std::string, std::int64_t> have) {
     std::erase_if(goals, [&](const Goal& g) { return checkGoal(*data_, g).has_value(); });
     std::erase_if(have, [&](auto& kv) { return !data_->countable(kv.first) || kv.second <= 0 || kv.second > kMaxCount; });
+    Result r = replaceState(std::move(goals), std::move(have));
+    if (!r.change.empty()) r.change.elsewhere = true;
+    return r;
+}
+
+Result Plan::takeImport(std::vector<Goal> goals, std::map<std::string, std::int64_t> have) {
+    std::set<GoalId> ids;
+    for (auto& g : goals) {
+        if (auto why = checkGoal(*data_, g)) return refuse(*why);
+        if (g.id == 0 || !ids.insert(g.id).second) return refuse("Two goals share one id.");
+    }
+    for (auto& [key, count] : have) {
+        if (!data_->countable(key)) return refuse("There is no material \u201C" + key + "\u201D.");
+        if (count < 0 || count > kMaxCount) return refuse("A count is a whole number from 0 to 2,147,483,647.");
+    }
+    std::erase_if(have, [](auto& kv) { return kv.second == 0; });
+    return replaceState(std::move(goals), std::move(have));
+}
+
+Result Plan::replaceState(std::vector<Goal> goals, std::map<std::string, std::int64_t> have) {
     std::vector<GoalId> ids;
     std::vector<std::string> materials;
     std::set<GoalId> all;
@@ -181,9 +201,7 @@ Result Plan::takeIn(std::vector<Goal> goals, std::map<std::string, std::int64_t>
     const GoalId next = nextId_;  // an id used here before stays used
     load(std::move(goals), std::move(have));
     nextId_ = std::max(nextId_, next);
-    Result r = changed(goalsMoved, std::move(ids), std::move(materials));
-    r.change.elsewhere = true;
-    return r;
+    return changed(goalsMoved, std::move(ids), std::move(materials));
 }
 
 void Plan::load(std::vector<Goal> goals, std::map<std::string, std::int64_t> have) {

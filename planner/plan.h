@@ -42,7 +42,8 @@ struct Change {
     std::vector<std::string> materials;  // the materials whose counts or needs moved
     bool elsewhere = false;              // taken in from another open copy (takeIn)
     std::vector<std::string> clashed;    // of those, counts this copy had changed too (the player is told)
-    bool empty() const { return !goals && goalIds.empty() && materials.empty(); }
+    bool roster = false;                 // the roster changed with it (an import or its undo, planner/roster.h)
+    bool empty() const { return !goals && goalIds.empty() && materials.empty() && !roster; }
 };
 
 // A command's answer: the change, or why nothing changed.
@@ -121,12 +122,20 @@ public:
     // cannot plan are left out.
     Result takeIn(std::vector<Goal> goals, std::map<std::string, std::int64_t> have);
 
+    // An import's goals and counts become the state (planner/roster.h: the
+    // goals' current levels raised to the roster's, the file's counts), or the
+    // state kept before one (its undo). Refused, changing nothing, when a goal
+    // cannot be planned, two share an id or a count is not one.
+    Result takeImport(std::vector<Goal> goals, std::map<std::string, std::int64_t> have);
+
     // Replaces the whole state (a stored plan being read); ids stay as given.
     void load(std::vector<Goal> goals, std::map<std::string, std::int64_t> have);
     GoalId nextId() const { return nextId_; }
 
 private:
     std::size_t indexOf(GoalId id) const;
+    // The state becomes goals and have; the change names what differs. Ids used before stay used.
+    Result replaceState(std::vector<Goal> goals, std::map<std::string, std::int64_t> have);
     std::map<std::string, MaterialPlan> countMaterials() const;
     const PlanData* data_;
     Facts facts_;

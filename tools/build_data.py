@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Rebuilds the shipped catalogue, the planning tables, the schedule facts, the pictures, the interface sounds and the contact sheet.
+"""Rebuilds the shipped catalogue, the planning tables, the schedule facts, the exchange key table, the pictures, the interface sounds and the contact sheet.
 
     python3 tools/build_data.py [--reference DIR] [--data DIR] [--no-sheet]
 """
@@ -16,7 +16,7 @@ import tempfile
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from fpdata import catalogue, pictures, planning, schedule, sheet, sounds  # noqa: E402
+from fpdata import catalogue, exchange, pictures, planning, schedule, sheet, sounds  # noqa: E402
 
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
@@ -104,6 +104,7 @@ def main():
         doc = catalogue.build(facts, costs, existing)
         plan = planning.build(facts, costs, doc)
         timing = schedule.build(schedule.load(args.reference))
+        keys = exchange.build(facts, costs, doc)
         pics = pictures.all_pictures(doc, facts, plan)
     except catalogue.FactError as e:
         sys.exit("build_data: fact check failed: %s (nothing written)" % e)
@@ -111,6 +112,7 @@ def main():
     write_json(cat_path, doc)
     write_json(os.path.join(args.data, "catalogue", "planning.json"), plan)
     write_json(os.path.join(args.data, "catalogue", "schedule.json"), timing)
+    write_json(os.path.join(args.data, "catalogue", "exchange_keys.json"), keys)
     added = len(doc["characters"]) - len(existing) if existing is not None else None
     print("catalogue: %d materials, %d characters%s, %d weapons, %d monsters" % (
         len(doc["materials"]), len(doc["characters"]),
@@ -119,6 +121,9 @@ def main():
         len(plan["families"]), len(plan["tables"]["talentExceptions"])))
     print("schedule: %d world levels, %d talent and %d weapon domain levels" % (
         len(timing["worldLevels"]["levels"]), len(timing["talentDomain"]["levels"]), len(timing["weaponDomain"]["levels"])))
+    print("exchange keys: %d materials, %d characters, %d weapons, %d aliases" % (
+        len(keys["materials"]), len(keys["characters"]), len(keys["weapons"]),
+        sum(len(a) for a in keys["aliases"].values())))
     sections = write_pictures(args.data, pics)
     print("pictures:", sum(len(s) for _, s in sections))
     build_icon_png(args.data)

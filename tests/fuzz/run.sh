@@ -14,7 +14,7 @@ fp_install cmake make python3 clang libclang-rt-14-dev nlohmann-json3-dev
 CXX=clang++ cmake -S tests/fuzz -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build/fuzz -j"$(nproc)"
 
-targets=(stored_list typed_quantity stored_plan plan_merge)
+targets=(stored_list typed_quantity stored_plan plan_merge exchange)
 
 # Seeds: each shipped material as a stored record, a stored list of several,
 # typed texts, and stored goals and counts; dictionaries of the field names.
@@ -87,6 +87,44 @@ with open("build/fuzz/stored_plan.dict", "w") as d:
     for c in "[]{":
         d.write(f'"\\x00\\xff{c}"\n')
     d.write('"\\x01"\n')
+
+# Exchange files made from the shipped key table and tables: counts, characters
+# and weapons at levels that fit, each Traveler and a plain one, a newer
+# version, and the kinds of entry a reader lists and skips.
+import re
+tag = re.search(r'kExchangeFormatTag = "([^"]+)"', open("planner/exchange.h").read()).group(1)
+keys = json.load(open("data/catalogue/exchange_keys.json"))
+plan = json.load(open("data/catalogue/planning.json"))
+out = "build/fuzz/seeds/exchange"
+top = lambda version=2, **sections: dict({"format": tag, "version": version, "source": "seed"}, **sections)
+ch = lambda key, level, phase, talents=(1, 1, 1), c=0: {"key": key, "level": level, "ascension": phase, "constellation": c,
+                                                        "talent": dict(zip(("auto", "skill", "burst"), talents))}
+wp = lambda key, level, phase, r=1: {"key": key, "level": level, "ascension": phase, "refinement": r, "location": "", "lock": False}
+mats = {k: 3 * i for i, k in enumerate(list(keys["materials"])[:30])}
+chars = list(keys["characters"])
+weapons = [w["key"] for w in plan["weapons"] if w["stars"] >= 3][:4] + [w["key"] for w in plan["weapons"] if w["stars"] == 1][:1]
+travelers = keys["choices"]["characters"]["Traveler"]
+seeds = {
+    "materials": top(materials=mats),
+    "roster": top(3, characters=[ch(chars[0], 90, 6, (10, 9, 8), 6), ch(chars[1], 40, 1), ch(chars[2], 80, 5, (8, 8, 7))],
+                  weapons=[wp(weapons[0], 90, 6, 5), wp(weapons[0], 20, 0), wp(weapons[-1], 70, 4)]),
+    "travelers": top(characters=[ch(t, 20 + 10 * i, i) for i, t in enumerate(travelers)] + [ch("Traveler", 50, 3, (4, 1, 2))]),
+    "newer": top(239, materials={"HerosWit": 4, "Mora": 100}, later={"a": [1]}),
+    "bad": top(materials={"__proto__": 1, "NoSuchThing": 2, "HerosWit": -1, "Mora": 2147483648, list(mats)[1]: 1.5},
+               characters=[5, {}, ch(chars[0], 81, 5), ch(chars[1], 90, 6, (11, 1, 1)), ch(chars[1], 20, 0), ch(chars[1], 20, 0)],
+               weapons=[wp(weapons[-1], 90, 6), wp(weapons[0], 90, 6, 6)]),
+    "other": {"format": "OTHER", "version": 1},
+}
+for name, doc in seeds.items():
+    open(f"{out}/{name}", "w").write(json.dumps(doc))
+open(f"{out}/deep", "wb").write(json.dumps(top(characters=["DEEP"])).encode().replace(b'"DEEP"', deep(b"[") + b"1" + deep(b"]")))
+with open("build/fuzz/exchange.dict", "w") as d:
+    for k in ["format", tag, "version", "source", "characters", "weapons", "materials", "artifacts", "key", "level",
+              "ascension", "talent", "auto", "skill", "burst", "constellation", "refinement", "location", "lock", "Traveler",
+              "__proto__"] + chars[:3] + weapons[:2] + list(mats)[:3]:
+        d.write(json.dumps(json.dumps(k)) + "\n")
+    for c in "[]{":
+        d.write(f'"\\x00\\xff{c}"\n')
 PY
 
 status=0

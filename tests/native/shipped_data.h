@@ -1,6 +1,6 @@
 // The shipped data read once, for tests that need no screens: the catalogue,
-// the planning tables, the plan's facts and the schedule facts (also as the
-// JSON tree they were read from).
+// the planning tables, the plan's facts, the schedule facts (also as the JSON
+// tree they were read from) and the exchange format's key table.
 #pragma once
 
 #include <string>
@@ -11,6 +11,7 @@
 #include "catalogue/catalogue.h"
 #include "engine/assets.h"
 #include "engine/screen_loader.h"
+#include "planner/exchange.h"
 #include "planner/plan.h"
 #include "planner/plan_data.h"
 #include "planner/schedule_facts.h"
@@ -23,6 +24,7 @@ struct ShippedData {
     planner::Facts facts;
     nlohmann::json scheduleDoc;
     planner::ScheduleFacts schedule;
+    planner::ExchangeKeys exchangeKeys;
     ShippedData() {
         assets.loadIndex(kData + "pictures/index.json");
         catalogue = Catalogue::load(kData + "catalogue/catalogue.json", assets);
@@ -30,6 +32,7 @@ struct ShippedData {
         facts = planFacts(catalogue);
         scheduleDoc = nlohmann::json::parse(engine::readFile(kData + "catalogue/schedule.json"));
         schedule = planner::ScheduleFacts::read(scheduleDoc);
+        exchangeKeys = planner::ExchangeKeys::parse(engine::readFile(kData + "catalogue/exchange_keys.json"));
     }
 };
 

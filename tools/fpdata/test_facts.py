@@ -12,7 +12,7 @@ sys.dont_write_bytecode = True
 TOOLS = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, TOOLS)
 
-from fpdata import catalogue, pictures, planning, schedule  # noqa: E402
+from fpdata import catalogue, exchange, pictures, planning, schedule  # noqa: E402
 
 REFERENCE = os.environ.get("FP_REFERENCE", os.path.join(TOOLS, "..", "reference", "current"))
 
@@ -129,6 +129,82 @@ class FactChecks(unittest.TestCase):
                 breaks(broken)
                 with self.assertRaises(catalogue.FactError):
                     schedule.build(broken)
+
+
+
+def named(facts, section, key, name):
+    next(r for r in facts[section] if r["key"] == key).update(displayName=name)
+
+
+class ExchangeKeys(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.facts, cls.costs = catalogue.load_reference(REFERENCE)
+        cls.doc = catalogue.build(cls.facts, cls.costs)
+
+    def keys(self, facts=None):
+        facts = facts or self.facts
+        return exchange.build(facts, self.costs, catalogue.build(facts, self.costs))
+
+    def test_the_key_rule(self):
+        for name, key in [("Hero's Wit", "HerosWit"), ("Dvalin's Sigh", "DvalinsSigh"),
+                          ("Teachings of Freedom", "TeachingsOfFreedom"), ('"The Catch"', "TheCatch"),
+                          ("Traveler (Anemo)", "TravelerAnemo"), ("Key of Khaj-Nisut", "KeyOfKhajNisut"),
+                          ("Ascended Sample: Knight", "AscendedSampleKnight"), ("Mask of the one-horned", "MaskOfTheOnehorned"),
+                          ("Artificed Spare Clockwork Component \u2014 Coppelia", "ArtificedSpareClockworkComponentCoppelia")]:
+            self.assertEqual(exchange.file_key(name), key, name)
+
+    def test_every_record_mora_and_exp_item_has_one_key_made_from_its_name(self):
+        table = self.keys()
+        names = {sec: {r["key"]: r["displayName"] for r in self.facts[sec]} for sec in ("materials", "characters", "weapons")}
+        items = self.costs["expMaterials"]["character"] + self.costs["expMaterials"]["weapon"]
+        names["materials"].update({i["key"]: i["name"] for i in items}, Mora="Mora")
+        for sec in ("materials", "characters", "weapons"):
+            catalogue_keys = [r["objectName"] for r in self.doc[sec]]
+            if sec == "materials":
+                catalogue_keys += ["Mora"] + [i["key"] for i in items]
+            self.assertEqual(sorted(table[sec].values()), sorted(catalogue_keys), sec)
+            for made, key in table[sec].items():
+                self.assertEqual(made, exchange.file_key(names[sec][key]), key)
+        self.assertEqual(table["materials"]["HerosWit"], "HerosWit")
+        self.assertEqual(table["aliases"], {"materials": {}, "characters": {}, "weapons": {}})
+        travelers = [c["key"] for c in self.facts["characters"] if c["key"].startswith("Traveler")]
+        self.assertEqual(len(travelers), 6)
+        self.assertEqual(table["choices"], {"characters": {"Traveler": travelers}})
+        for key in travelers:
+            self.assertEqual(table["characters"][key], key)
+
+    def test_a_renamed_record_is_read_by_its_new_and_its_earlier_key(self):
+        facts = copy.deepcopy(self.facts)
+        named(facts, "weapons", "TheCatch", "The Big Catch")
+        named(facts, "characters", "TravelerAnemo", "Traveler of Winds")
+        named(facts, "materials", "DvalinsSigh", "Dvalin's Last Sigh")
+        table = self.keys(facts)
+        self.assertEqual(table["weapons"]["TheBigCatch"], "TheCatch")
+        self.assertNotIn("TheCatch", table["weapons"])
+        self.assertEqual(table["characters"]["TravelerOfWinds"], "TravelerAnemo")
+        self.assertEqual(table["materials"]["DvalinsLastSigh"], "DvalinsSigh")
+        self.assertEqual(table["aliases"], {"weapons": {"TheCatch": "TheCatch"},
+                                            "characters": {"TravelerAnemo": "TravelerAnemo"},
+                                            "materials": {"DvalinsSigh": "DvalinsSigh"}})
+        self.assertIn("TravelerAnemo", table["choices"]["characters"]["Traveler"])
+
+    def test_keys_that_would_read_as_two_records_stop_the_build(self):
+        broken = [
+            ("two weapons, one key", lambda f: named(f, "weapons", "TheCatch", "Crescent Pike")),
+            ("a new name that is another's earlier key", lambda f: (
+                named(f, "weapons", "TheCatch", "The Big Catch"), named(f, "weapons", "CrescentPike", "The Catch"))),
+            ("a character named Traveler", lambda f: named(f, "characters", "Amber", "Traveler")),
+            ("a material named like an EXP item", lambda f: named(f, "materials", "DvalinsSigh", "Hero's Wit")),
+            ("a name with no letters", lambda f: named(f, "materials", "DvalinsSigh", "-- !")),
+            ("a letter outside ASCII", lambda f: named(f, "weapons", "TheCatch", "The Caf\u00e9")),
+        ]
+        for what, breaks in broken:
+            with self.subTest(what):
+                facts = copy.deepcopy(self.facts)
+                breaks(facts)
+                with self.assertRaises(catalogue.FactError):
+                    self.keys(facts)
 
 
 if __name__ == "__main__":
