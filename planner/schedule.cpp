@@ -711,6 +711,20 @@ std::int32_t percentileDay(std::vector<std::int32_t> days, double p) {
     return d == INT_MAX ? -1 : d;
 }
 
+namespace {
+
+// Players [from, to): each rolls from its own seed, so any slicing gives the same days.
+void simulate(Run& run, const ScheduleOptions& o, std::int32_t from, std::int32_t to, std::int32_t weekday0, std::int64_t start,
+              std::vector<std::vector<std::int32_t>>& sims) {
+    for (std::int32_t i = from; i < to; ++i) {
+        Rng rng(o.seed ^ (0x9E3779B97F4A7C15ull * static_cast<std::uint64_t>(i + 1)));
+        const auto& finish = run.run(&rng, weekday0, start, nullptr);
+        for (std::size_t g = 0; g < finish.size(); ++g) sims[g].push_back(finish[g]);
+    }
+}
+
+}  // namespace
+
 Schedule planSchedule(const Plan& plan, const ScheduleFacts& facts, const GameSettings& settings, std::int64_t now,
                       std::int32_t utcOffsetMinutes, const ScheduleOptions& options) {
     Schedule out;
@@ -725,11 +739,7 @@ Schedule planSchedule(const Plan& plan, const ScheduleFacts& facts, const GameSe
     const std::vector<std::int32_t> expected = run.run(nullptr, weekday0, start, &out.days);
 
     std::vector<std::vector<std::int32_t>> sims(m.goalIds.size());
-    for (std::int32_t i = 0; i < options.players; ++i) {
-        Rng rng(options.seed ^ (0x9E3779B97F4A7C15ull * static_cast<std::uint64_t>(i + 1)));
-        const auto& finish = run.run(&rng, weekday0, start, nullptr);
-        for (std::size_t g = 0; g < finish.size(); ++g) sims[g].push_back(finish[g]);
-    }
+    simulate(run, options, 0, options.players, weekday0, start, sims);
     std::set<GoalId> lacking;
     for (auto& p : out.problems)
         if (p.kind == ProblemKind::NoSource) lacking.insert(p.goal);
@@ -745,6 +755,48 @@ Schedule planSchedule(const Plan& plan, const ScheduleFacts& facts, const GameSe
         out.goals.push_back(f);
     }
     return out;
+}
+
+// The model, settings and options are the state's own: the run refers to them.
+struct PlayerRange::State {
+    Model model;
+    GameSettings settings;
+    ScheduleOptions options;
+    std::int64_t start;
+    std::int32_t weekday0;
+    Run run;
+    std::vector<std::vector<std::int32_t>> sims;
+    std::int32_t next = 0;
+    State(Model m, const ScheduleFacts& f, const GameSettings& s, const ScheduleOptions& o, std::int64_t st, std::int32_t wd)
+        : model(std::move(m)), settings(s), options(o), start(st), weekday0(wd), run(model, f, settings, options),
+          sims(model.goalIds.size()) {}
+};
+
+PlayerRange::PlayerRange(const Plan& plan, const ScheduleFacts& facts, const GameSettings& settings, std::int64_t now,
+                         std::int32_t utcOffsetMinutes, const ScheduleOptions& options) {
+    std::vector<Problem> problems;  // the expected plan's to tell
+    Model m = build(plan, facts, settings, facts.worldLevel(settings.adventureRank, settings.lowerWorldLevel), problems);
+    state_ = std::make_unique<State>(std::move(m), facts, settings, options, gameDayStart(now, utcOffsetMinutes, facts.dailyResetHour),
+                                     gameWeekday(now, utcOffsetMinutes));
+}
+
+PlayerRange::~PlayerRange() = default;
+
+bool PlayerRange::step(std::int32_t players) {
+    auto& st = *state_;
+    const std::int32_t to = std::min(st.options.players, st.next + std::max(0, players));
+    simulate(st.run, st.options, st.next, to, st.weekday0, st.start, st.sims);
+    st.next = to;
+    return done();
+}
+
+bool PlayerRange::done() const { return state_->next >= state_->options.players; }
+
+void PlayerRange::fill(Schedule& s) const {
+    for (std::size_t g = 0; g < s.goals.size() && g < state_->sims.size(); ++g) {
+        s.goals[g].earlyDay = percentileDay(state_->sims[g], 0.1);
+        s.goals[g].lateDay = percentileDay(state_->sims[g], 0.9);
+    }
 }
 
 }  // namespace planner

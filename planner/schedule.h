@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,25 @@ struct ScheduleOptions {
 // facts' reset hour, `utcOffsetMinutes` from UTC) until every goal is done.
 Schedule planSchedule(const Plan& plan, const ScheduleFacts& facts, const GameSettings& settings, std::int64_t now,
                       std::int32_t utcOffsetMinutes, const ScheduleOptions& options = {});
+
+// The simulated players' range worked out a few players at a time (a slice a
+// frame): the same players, each from its own seed, as planSchedule's, so the
+// same days. The inputs are read once, when it is made.
+class PlayerRange {
+public:
+    PlayerRange(const Plan& plan, const ScheduleFacts& facts, const GameSettings& settings, std::int64_t now,
+                std::int32_t utcOffsetMinutes, const ScheduleOptions& options);
+    ~PlayerRange();
+    // Simulates up to `players` more; true once all the options' players are done.
+    bool step(std::int32_t players);
+    bool done() const;
+    // Each goal's early and late day, into the expected plan of the same inputs.
+    void fill(Schedule& s) const;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
 
 // ---- small pieces, also for tests ----
 

@@ -10,6 +10,12 @@
 
 ScheduleKeeper* ScheduleKeeper::i = nullptr;
 
+namespace {
+// The range's work in one frame: players in steps of a few until this much real time has passed.
+constexpr double kRangeSliceSeconds = 0.004;
+constexpr std::int32_t kRangeStepPlayers = 4;
+}  // namespace
+
 void ScheduleKeeper::describe(engine::TypeBuilder<ScheduleKeeper>& t) { t.field("players", &ScheduleKeeper::players); }
 
 void ScheduleKeeper::awake() { engine::claimInstance(i, *this); }
@@ -86,6 +92,7 @@ void ScheduleKeeper::ask() {
     if (!wanted(false) || world().pending(expectedTask_)) return;
     world().cancel(rangeTask_);
     rangeTask_ = 0;
+    range_.reset();
     expectedTask_ = world().after(*this, 0, engine::TimeBase::Frame, [this] {
         expectedTask_ = 0;
         computeExpected();
@@ -107,12 +114,29 @@ void ScheduleKeeper::computeExpected() {
     askRange();
 }
 
-// The same inputs as the expected plan (a change since cancelled this task).
+// The same inputs as the expected plan (a change since cancelled this task),
+// a slice of simulated players a frame.
 void ScheduleKeeper::computeRange() {
-    if (!PlanKeeper::i || !schedule_ || !(current() == made_) || !wanted(true)) return;
-    const auto settings = GameSettingsKeeper::i ? GameSettingsKeeper::i->settings() : planner::GameSettings{};
-    schedule_ = planner::planSchedule(PlanKeeper::i->plan(), AppRun::current().scheduleFacts(), settings, now_, offset_,
-                                      options(players));
+    if (!PlanKeeper::i || !schedule_ || !(current() == made_) || !wanted(true)) {
+        range_.reset();
+        return;
+    }
+    if (!range_) {
+        const auto settings = GameSettingsKeeper::i ? GameSettingsKeeper::i->settings() : planner::GameSettings{};
+        range_ = std::make_shared<planner::PlayerRange>(PlanKeeper::i->plan(), AppRun::current().scheduleFacts(), settings,
+                                                       now_, offset_, options(players));
+    }
+    const engine::Clock* clock = world().platform().clock;
+    const double until = clock ? clock->realSeconds() + kRangeSliceSeconds : 0;
+    bool done = false;
+    do done = range_->step(kRangeStepPlayers);
+    while (!done && clock && clock->realSeconds() < until);
+    if (!done) {
+        askRange();
+        return;
+    }
+    range_->fill(*schedule_);
+    range_.reset();
     ranged_ = true;
     ++revision_;
     tell();

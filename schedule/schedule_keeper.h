@@ -2,12 +2,14 @@
 // player's game settings, today's game day and what was ticked done today. It
 // is worked out only while a screen listens with its object shown: the
 // expected plan in the frame after a change, then, while a shown listener
-// needs it, the range of 1,000 simulated players in a later frame, so a tap
-// never waits for the range. Listeners are told when either is ready.
+// needs it, the range of 1,000 simulated players over the frames after it, a
+// few milliseconds of players a frame, so a tap waits for one slice at most.
+// Listeners are told when either is ready.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -65,6 +67,8 @@ private:
 
     std::optional<planner::Schedule> schedule_;
     bool ranged_ = false;
+    // The range on its way (shared: a clone copies the component's fields).
+    std::shared_ptr<planner::PlayerRange> range_;
     Inputs made_;
     std::int64_t now_ = 0;
     std::int32_t offset_ = 0;

@@ -378,6 +378,27 @@ TEST(ScheduleRules, AGoalTheInventoryCoversIsDoneToday) {
     EXPECT_EQ(s2.days[0].claims[0].kind, ClaimKind::LeyLineMora);
 }
 
+// The range worked out a slice at a time (as the screens do, over frames) is the one planSchedule gives.
+TEST(ScheduleRange, InSlicesItIsTheSameRange) {
+    for (auto& c : planCases()) {
+        SCOPED_TRACE(c.what);
+        const auto plan = planOf(c.goals);
+        const auto whole = schedule(plan, c.settings, quick(97));
+        auto sliced = schedule(plan, c.settings, quick(0));
+        planner::PlayerRange range(plan, shipped().schedule, c.settings, kMonday, 0, quick(97));
+        int slices = 0;
+        while (!range.step(10)) ++slices;
+        EXPECT_EQ(slices, 9) << "97 players, 10 a slice";
+        EXPECT_TRUE(range.done());
+        range.fill(sliced);
+        ASSERT_EQ(sliced.goals.size(), whole.goals.size());
+        for (std::size_t g = 0; g < whole.goals.size(); ++g) {
+            EXPECT_EQ(sliced.goals[g].earlyDay, whole.goals[g].earlyDay) << g;
+            EXPECT_EQ(sliced.goals[g].lateDay, whole.goals[g].lateDay) << g;
+        }
+    }
+}
+
 TEST(ScheduleRange, ContainsTheExpectedDayAndRepeats) {
     for (auto& c : planCases()) {
         SCOPED_TRACE(c.what);
