@@ -6,8 +6,10 @@
 # range under 100 ms; bench/summary.py TARGETS); then builds the
 # web host (build/web) and measures it in Chromium (bench/web/web_bench.mjs,
 # then the catalogue screens with bench/web/catalogue_bench.mjs, then the board
-# against its plain-page yardstick with bench/web/board_bench.mjs, then taps on
-# a board of 1,000 with bench/web/tap_bench.mjs).
+# against its plain-page yardstick with bench/web/board_bench.mjs, then taps
+# with bench/web/tap_bench.mjs: on a board of 1,000, and with ten goals on the
+# board, the inventory and the plan screen, where the range of simulated
+# players worked out after a change is timed too; each tap against 50 ms).
 #   scripts/bench.sh                       all benchmarks, 3 repetitions, medians
 #   scripts/bench.sh --benchmark_filter=Rebuild   any Google Benchmark option (native part)
 #   scripts/bench.sh --benchmark_filter=Schedule  the schedule's figures alone (then the web part)
@@ -43,5 +45,6 @@ echo
 # The board against the plain page that draws the same board: paints, pictures, interactive, both CPU speeds.
 node bench/web/board_bench.mjs --site build/web/site --runs "${FP_WEB_RUNS:-5}" --json build/web/board-results.json
 echo
-# Taps with 1,000 tracked: input to the next frame of +, the edit screen, the add hub and back, both CPU speeds.
+# Taps, input to the next frame, both CPU speeds: with 1,000 tracked +, the edit screen, the add hub and back; with ten
+# goals + on a goal panel and on an inventory row, the plan screen's Back, and the range worked out after a change.
 node bench/web/tap_bench.mjs --site build/web/site --runs "${FP_WEB_RUNS:-5}" --json build/web/tap-results.json

@@ -1,11 +1,13 @@
 // Stored boards for the web benchmarks: n tracked copies cycling through the
-// catalogue, and putting them into a browser context's storage.
+// catalogue, a plan of ten goals with part of what they need, and putting
+// them into a browser context's storage.
 import { existsSync, readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
-import { storedBoard, tracked } from '../../tests/browser/board-fixtures.mjs';
+import { quiet, storedBoard, storedPlan, tracked } from '../../tests/browser/board-fixtures.mjs';
 import { repo } from './common.mjs';
 
 const catalogue = JSON.parse(readFileSync(path.join(repo, 'data/catalogue/catalogue.json'), 'utf8'));
+const planning = JSON.parse(readFileSync(path.join(repo, 'data/catalogue/planning.json'), 'utf8'));
 
 // One material of each kind in turn (each weekday set, bosses, local specialties, monster drops, the rest).
 function mixedOrder() {
@@ -32,6 +34,56 @@ export function board(n) {
     copies.push(tracked(order[k % order.length], { have: k % 50, need: 20 + (k % 80), portrait }));
   }
   return storedBoard(copies);
+}
+
+// Save-store entries of ten goals (eight characters from level 1 to 90 with
+// talents to 6–9, two weapons from 1 to 90; the mix of bench/schedule_bench.cpp)
+// and an inventory holding part of what they need: some of the lower tiers of
+// each family, boss and weekly boss materials, local specialties, mora and EXP.
+export function goalPlan() {
+  const character = (id, subject, targetTalents) => ({
+    id, kind: 'character', subject, level: 1, phase: 0, targetLevel: 90, targetPhase: 6,
+    talents: [1, 1, 1], targetTalents, portrait: `character/${subject}`, skipped: [],
+  });
+  const weapon = (id, subject) => ({
+    id, kind: 'weapon', subject, level: 1, phase: 0, targetLevel: 90, targetPhase: 6, portrait: `weapon/${subject}`, skipped: [],
+  });
+  const goals = [
+    character(1, 'HuTao', [9, 9, 9]), character(2, 'Ganyu', [9, 9, 9]), character(3, 'Xingqiu', [6, 9, 9]),
+    character(4, 'Bennett', [6, 9, 9]), character(5, 'Keqing', [8, 8, 8]), character(6, 'Zhongli', [6, 9, 9]),
+    character(7, 'Nahida', [8, 8, 8]), character(8, 'Furina', [6, 9, 9]), weapon(9, 'AmosBow'), weapon(10, 'TheCatch'),
+  ];
+  const families = new Map(planning.families.map((f) => [f.family, f.tiers]));
+  const familyOf = new Map(planning.materials.map((m) => [m.key, m.family]));
+  const have = { Mora: 1200000, HerosWit: 60 };
+  const add = (key, n) => {
+    if (!familyOf.has(key)) throw new Error(`no material ${key} in the planning data`);
+    have[key] = (have[key] ?? 0) + n;
+  };
+  const lowTiers = (family, first, second) => {
+    const tiers = families.get(family);
+    if (!tiers) throw new Error(`no family ${family} in the planning data`);
+    add(tiers[0], first);
+    add(tiers[1], second);
+  };
+  const find = (list, key) => list.find((x) => x.key === key) ?? (() => { throw new Error(`no ${key} in the planning data`); })();
+  for (const g of goals) {
+    if (g.kind === 'character') {
+      const c = find(planning.characters, g.subject);
+      lowTiers(c.gem, 2, 4);
+      lowTiers(c.common, 18, 6);
+      lowTiers(familyOf.get(c.talents[0].bookByLevel['2']), 6, 9);
+      add(c.bossMaterial, 20);
+      add(c.localSpecialty, 40);
+      add(c.talents[0].weeklyBossMaterial, 2);
+    } else {
+      const w = find(planning.weapons, g.subject);
+      lowTiers(w.domain, 5, 3);
+      lowTiers(w.elite, 10, 4);
+      lowTiers(w.common, 10, 5);
+    }
+  }
+  return { ...quiet, ...storedPlan(goals, have) };
 }
 
 // A blank page of the site's origin, where a context's storage is filled before the measured visit.

@@ -93,7 +93,10 @@ export function table(title, head, rows) {
 // time) once that frame has started. window.__input.eventTiming(from, to):
 // the longest Event Timing duration (timeStamp to the next paint after its
 // handlers, 8 ms steps, reported from 16 ms) of the events with a timeStamp
-// from `from` to `to`.
+// from `from` to `to`. window.__input.longTasks(from, to): the longest and
+// the summed duration of the main-thread tasks of 50 ms or more (Long Tasks
+// API; shorter ones are not reported) that end after `from` and by `to`, and
+// how many.
 export function inputProbe() {
   const QUIET = 3;
   const raf = window.requestAnimationFrame.bind(window);
@@ -167,6 +170,15 @@ export function inputProbe() {
   } catch {
     // No Event Timing: eventTiming() answers NaN.
   }
+  const longTasks = [];
+  try {
+    new PerformanceObserver((list) => {
+      for (const e of list.getEntries()) longTasks.push([e.startTime, e.duration]);
+      longTasks.splice(0, Math.max(0, longTasks.length - 200));
+    }).observe({ type: 'longtask', buffered: true });
+  } catch {
+    longTasks.push(null);  // no Long Tasks API: longTasks() answers NaN
+  }
   window.__input = {
     arm(shown = null) {
       if (shown && shown()) throw new Error('the change shows before the input');
@@ -178,6 +190,11 @@ export function inputProbe() {
     eventTiming(from, to) {
       const d = timings.filter(([t]) => t >= from - 0.5 && t <= to + 0.5).map(([, d]) => d);
       return d.length ? Math.max(...d) : NaN;
+    },
+    longTasks(from, to) {
+      if (longTasks[0] === null) return { longest: NaN, total: NaN, count: NaN };
+      const d = longTasks.filter(([s, d]) => s + d > from && s + d <= to).map(([, d]) => d);
+      return { longest: d.length ? Math.max(...d) : 0, total: d.reduce((a, b) => a + b, 0), count: d.length };
     },
   };
   window.requestAnimationFrame = (cb) =>
