@@ -117,7 +117,7 @@ const FLOOR = { key: 'floor', label: 'plain page: a button whose click changes i
 // works out the range; it also writes `said` on the console, which reaches
 // the benchmark while that step runs, so that a tap can be sent then.
 function planWatch(said) {
-  const w = (window.__plan = { at: null, expectedAt: null, rangeAt: null });
+  const w = (window.__plan = { at: null, expectedAt: null, rangeAt: null, last: null });
   window.addEventListener('storage', () => {
     w.at = performance.now();
     w.expectedAt = w.rangeAt = null;
@@ -130,7 +130,11 @@ function planWatch(said) {
         w.expectedAt = performance.now();
         console.debug(said);
       }
-      else if (!status && w.expectedAt !== null) w.rangeAt = performance.now();
+      else if (!status && w.expectedAt !== null) {
+        w.rangeAt = performance.now();
+        // Kept whole: a later storage event starts the next change's figures.
+        w.last = { at: w.at, expectedAt: w.expectedAt, rangeAt: w.rangeAt };
+      }
     }
     requestAnimationFrame(step);
   };
@@ -319,7 +323,7 @@ async function visitGoals(browser, { url, dir, rate }) {
       await page.waitForFunction(() => window.__plan.rangeAt !== null, null, { timeout: TIMEOUT });
       await settle(page);
       changes.push(await page.evaluate(() => {
-        const { at, expectedAt, rangeAt } = window.__plan;
+        const { at, expectedAt, rangeAt } = window.__plan.last;
         return { expected: expectedAt - at, range: rangeAt - at, tasks: window.__input.longTasks(at, rangeAt) };
       }));
       // Back with nothing pending, then Back as soon as a change's expected plan is on screen.
