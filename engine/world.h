@@ -150,4 +150,23 @@ void releaseInstance(T*& slot, T& self) {
     if (slot == &self) slot = nullptr;
 }
 
+// Exactly `n` shown clones of `templ` below the container, in order: the
+// live children there are kept, extra ones destroyed, missing ones cloned.
+// None without a container or a template.
+inline std::vector<ScreenObject*> clonesOf(World& world, const std::shared_ptr<ScreenObject>& container, ScreenObject* templ,
+                                           std::size_t n) {
+    auto rows = liveChildren(container);
+    if (!container || !templ) return {};
+    while (rows.size() > n) {
+        world.destroy(rows.back());
+        rows.pop_back();
+    }
+    while (rows.size() < n) {
+        auto clone = world.clone(*templ, container.get());
+        clone->setActive(true);
+        rows.push_back(clone.get());
+    }
+    return rows;
+}
+
 }  // namespace engine

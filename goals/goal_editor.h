@@ -11,7 +11,7 @@
 #include "board/confirm_dialog.h"
 #include "engine/ui.h"
 #include "planner/goals.h"
-#include "planner/number_text.h"
+#include "planner/words.h"
 
 class GoalEditor;
 

@@ -11,6 +11,7 @@
 #include "goals/goal_list.h"
 #include "goals/material_view.h"
 #include "planner/plan.h"
+#include "planner/words.h"
 #include "schedule/plan_screen.h"
 #include "schedule/schedule_keeper.h"
 #include "schedule/today_done_keeper.h"
@@ -115,33 +116,6 @@ namespace {
 
 const char* const kDot = " \u00B7 ";
 
-// Exactly `n` clones of the template below the container, the ones there kept.
-std::vector<engine::ScreenObject*> clonesOf(engine::World& world, const std::shared_ptr<engine::ScreenObject>& container,
-                                            engine::ScreenObject* templ, std::size_t n) {
-    auto rows = engine::liveChildren(container);
-    if (!container || !templ) return {};
-    while (rows.size() > n) {
-        world.destroy(rows.back());
-        rows.pop_back();
-    }
-    while (rows.size() < n) {
-        auto clone = world.clone(*templ, container.get());
-        clone->setActive(true);
-        rows.push_back(clone.get());
-    }
-    return rows;
-}
-
-std::string joined(const std::vector<std::string>& parts, const std::string& sep) {
-    std::string out;
-    for (auto& p : parts) {
-        if (p.empty()) continue;
-        if (!out.empty()) out += sep;
-        out += p;
-    }
-    return out;
-}
-
 std::string about(double v) {
     if (v >= 10 || std::abs(v - std::round(v)) < 0.05) return groupedNumber(std::int64_t(std::llround(v)));
     char buf[16];
@@ -207,7 +181,7 @@ RowModel claimRow(const planner::Claim& c, const planner::Schedule& s, const pla
     for (auto* y : gives)
         if (!missing || missingOf(plan, y->what) > 0)
             r.chips.push_back({y->what, "about " + about(y->count) + kDot + missingLine(plan, y->what)});
-    r.cost = joined(cost, kDot);
+    r.cost = planner::joined(cost, kDot);
     if (done) r.cost = "Done" + std::string(kDot) + r.cost;
     if (plan.goal(c.goal)) r.goals.push_back(c.goal);
     return r;
@@ -303,7 +277,7 @@ void TodaySection::sync(int weekday) {
     if (condensed > 0) resin += kDot + std::to_string(condensed) + " condensed resin";
     // The title names the weekday.
     std::string line;
-    if (!planned.empty()) line = joined(planned, ", ") + kDot + resin;
+    if (!planned.empty()) line = planner::joined(planned, ", ") + kDot + resin;
     else if (!done.empty()) line = std::string("Nothing more to claim") + kDot + resin;
     else {
         // Resin kept for a later day's claims, and what to pick up meanwhile.
@@ -314,7 +288,7 @@ void TodaySection::sync(int weekday) {
                 break;
             }
         if (gathering_) why.push_back("gather below");
-        line = "Nothing to spend resin on today" + (why.empty() ? std::string() : ": " + joined(why, "; "));
+        line = "Nothing to spend resin on today" + (why.empty() ? std::string() : ": " + planner::joined(why, "; "));
     }
     engine::setText(summary, line);
     if (summary && summary->object()) summary->object()->setActive(true);
@@ -323,7 +297,7 @@ void TodaySection::sync(int weekday) {
     // Drawn into the rows kept from before: only what changed is written.
     drawing_ = true;
     auto& catalogue = AppRun::current().catalogue();
-    auto objects = clonesOf(world(), list, row ? row->object() : nullptr, rows.size());
+    auto objects = engine::clonesOf(world(), list, row ? row->object() : nullptr, rows.size());
     for (std::size_t k = 0; k < objects.size(); ++k) {
         auto r = objects[k]->get<TodayRow>();
         auto& m = rows[k];
@@ -337,7 +311,7 @@ void TodaySection::sync(int weekday) {
             r->tick->object()->setActive(m.claim >= 0);
             r->tick->setIsOn(m.done);
         }
-        auto chips = clonesOf(world(), r->materials, material ? material->object() : nullptr, m.chips.size());
+        auto chips = engine::clonesOf(world(), r->materials, material ? material->object() : nullptr, m.chips.size());
         for (std::size_t i = 0; i < chips.size(); ++i) {
             auto c = chips[i]->get<TodayMaterial>();
             c->material = m.chips[i].material;
@@ -346,7 +320,7 @@ void TodaySection::sync(int weekday) {
             engine::setText(c->materialName, mat ? mat->materialName : c->material);
             engine::setText(c->missing, m.chips[i].line);
         }
-        auto faces = clonesOf(world(), r->portraits, portrait ? portrait->object() : nullptr, m.goals.size());
+        auto faces = engine::clonesOf(world(), r->portraits, portrait ? portrait->object() : nullptr, m.goals.size());
         for (std::size_t i = 0; i < faces.size(); ++i)
             if (auto* g = plan.goal(m.goals[i])) faces[i]->get<engine::Image>()->setPicture(goalSubjectPicture(*g));
     }

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "planner/number_text.h"
+#include "planner/words.h"
 
 namespace planner {
 

@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "planner/number_text.h"
+#include "planner/words.h"
 
 namespace planner {
 

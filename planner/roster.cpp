@@ -6,7 +6,7 @@
 #include <tuple>
 
 #include "planner/exchange.h"
-#include "planner/number_text.h"
+#include "planner/words.h"
 #include "planner/plan_store.h"
 
 namespace planner {

@@ -6,7 +6,7 @@
 #include <map>
 #include <set>
 
-#include "planner/number_text.h"
+#include "planner/words.h"
 
 namespace planner {
 

@@ -12,6 +12,7 @@
 #include "goals/goal_editor.h"
 #include "goals/goal_list.h"
 #include "planner/calendar.h"
+#include "planner/words.h"
 #include "schedule/schedule_keeper.h"
 #include "schedule/today_done_keeper.h"
 #include "settings/game_settings_keeper.h"
@@ -23,38 +24,11 @@ constexpr std::array<const char*, 12> kMonths = {"January", "February", "March",
                                                  "July",    "August",   "September", "October", "November", "December"};
 const char* const kDot = " \u00B7 ";
 
-// Exactly `n` clones of the template below the container, the ones there kept.
-std::vector<engine::ScreenObject*> rowsOf(engine::World& world, const std::shared_ptr<engine::ScreenObject>& container,
-                                          engine::ScreenObject* templ, std::size_t n) {
-    auto rows = engine::liveChildren(container);
-    if (!container || !templ) return {};
-    while (rows.size() > n) {
-        world.destroy(rows.back());
-        rows.pop_back();
-    }
-    while (rows.size() < n) {
-        auto clone = world.clone(*templ, container.get());
-        clone->setActive(true);
-        rows.push_back(clone.get());
-    }
-    return rows;
-}
-
 // Sets a text and shows its object only while it says something.
 void showText(const std::shared_ptr<engine::Text>& t, const std::string& s) {
     if (!t) return;
     t->setText(s);
     if (t->object()) t->object()->setActive(!s.empty());
-}
-
-std::string join(const std::vector<std::string>& parts, const std::string& sep) {
-    std::string out;
-    for (auto& p : parts) {
-        if (p.empty()) continue;
-        if (!out.empty()) out += sep;
-        out += p;
-    }
-    return out;
 }
 
 std::string materialName(const std::string& key) {
@@ -247,7 +221,7 @@ void PlanScreen::drawSettings() {
                                    groupedNumber(s.resinPerDay) + " resin a day"};
     if (!s.useCondensed) parts.push_back("no condensed resin");
     parts.push_back(s.region.empty() ? "your own day" : s.region);
-    showText(settingsLine, join(parts, kDot));
+    showText(settingsLine, planner::joined(parts, kDot));
 }
 
 void PlanScreen::draw() {
@@ -294,7 +268,7 @@ void PlanScreen::drawGoals(const planner::Schedule& s) {
             if (share.goal == goal) return share.got < share.need;
         return false;
     };
-    auto rows = rowsOf(world(), goalList, goalRow ? goalRow->object() : nullptr, s.goals.size());
+    auto rows = engine::clonesOf(world(), goalList, goalRow ? goalRow->object() : nullptr, s.goals.size());
     for (std::size_t k = 0; k < rows.size(); ++k) {
         auto r = rows[k]->get<PlanGoalRow>();
         auto& f = s.goals[k];
@@ -322,8 +296,8 @@ void PlanScreen::drawGoals(const planner::Schedule& s) {
             if (!p.what.empty()) it->second.push_back(materialName(p.what));
         }
         std::vector<std::string> lines;
-        for (auto& [why, names] : reasons) lines.push_back(names.empty() ? why : join(names, ", ") + ": " + lowerFirst(why));
-        showText(r->problems, join(lines, "\n"));
+        for (auto& [why, names] : reasons) lines.push_back(names.empty() ? why : planner::joined(names, ", ") + ": " + lowerFirst(why));
+        showText(r->problems, planner::joined(lines, "\n"));
         // Without a source for something, the days are those of the rest.
         if (lacking && f.expectedDay >= 0) when = "The rest " + lowerFirst(when);
         if (auto it = resin.find(f.goal); it != resin.end() && it->second > 0 && f.expectedDay != 0)
@@ -341,7 +315,7 @@ void PlanScreen::drawChart(const planner::Schedule& s) {
     const double span = chartDays_;
     auto at = [&](std::int32_t day) { return float(std::clamp(day / span, 0.0, 1.0)); };
 
-    auto rows = rowsOf(world(), chartRows, chartRow ? chartRow->object() : nullptr, s.goals.size());
+    auto rows = engine::clonesOf(world(), chartRows, chartRow ? chartRow->object() : nullptr, s.goals.size());
     for (std::size_t k = 0; k < rows.size(); ++k) {
         auto r = rows[k]->get<PlanChartRow>();
         auto& f = s.goals[k];
@@ -389,7 +363,7 @@ void PlanScreen::drawChart(const planner::Schedule& s) {
         if (at(d) < 0.13f || at(d) > 0.87f) continue;
         ticks.push_back({at(d), name});
     }
-    auto marks = rowsOf(world(), axis, tick ? tick->object() : nullptr, ticks.size());
+    auto marks = engine::clonesOf(world(), axis, tick ? tick->object() : nullptr, ticks.size());
     for (std::size_t k = 0; k < marks.size(); ++k) {
         marks[k]->get<engine::Slider>()->setValue(ticks[k].at);
         if (auto t = marks[k]->getInChildren<engine::Text>()) t->setText(ticks[k].name);
@@ -451,7 +425,7 @@ void PlanScreen::drawDays(const planner::Schedule& s) {
                           ? "Then " + groupedNumber(std::int64_t(s.days.size() - shownDays)) + " more days until every goal is done."
                           : "");
 
-    auto rows = rowsOf(world(), dayList, dayRow ? dayRow->object() : nullptr, periods.size());
+    auto rows = engine::clonesOf(world(), dayList, dayRow ? dayRow->object() : nullptr, periods.size());
     for (std::size_t k = 0; k < rows.size(); ++k) {
         auto r = rows[k]->get<PlanDayRow>();
         auto& p = periods[k];
@@ -485,11 +459,11 @@ void PlanScreen::drawDays(const planner::Schedule& s) {
                 else e->count += y.count;
             }
         }
-        showText(r->claims, claimLines.empty() ? "Nothing to claim" : join(claimLines, "\n"));
+        showText(r->claims, claimLines.empty() ? "Nothing to claim" : planner::joined(claimLines, "\n"));
         std::vector<std::string> got;
         for (auto& y : brings)
             if (y.count > 0) got.push_back(yieldText(y.what, y.count) + (estimates.count(y.what) ? " (estimate)" : ""));
-        showText(r->brings, got.empty() ? "" : "Brings about " + join(got, ", "));
+        showText(r->brings, got.empty() ? "" : "Brings about " + planner::joined(got, ", "));
 
         std::int64_t in = 0, spent = 0, made = 0, used = 0, wasted = 0;
         for (auto* d : p.days) {
@@ -503,7 +477,7 @@ void PlanScreen::drawDays(const planner::Schedule& s) {
         if (made) resin.push_back(groupedNumber(made) + " condensed made");
         if (used) resin.push_back(groupedNumber(used) + " condensed used");
         if (wasted) resin.push_back(groupedNumber(wasted) + " past the cap");
-        showText(r->resin, join(resin, kDot));
+        showText(r->resin, planner::joined(resin, kDot));
 
         // Gathering: each material once, with its rounds' amounts added up.
         std::vector<planner::Gathered> gathered;
@@ -526,9 +500,9 @@ void PlanScreen::drawDays(const planner::Schedule& s) {
                                                      : materialName(g.material) + " as many as grow");
         }
         std::vector<std::string> lines;
-        if (!picks.empty()) lines.push_back("Gather " + join(picks, ", "));
-        if (k == 0 && !enemies.empty()) lines.push_back("From enemies any day: " + join(enemies, ", "));
-        showText(r->gathering, join(lines, "\n"));
+        if (!picks.empty()) lines.push_back("Gather " + planner::joined(picks, ", "));
+        if (k == 0 && !enemies.empty()) lines.push_back("From enemies any day: " + planner::joined(enemies, ", "));
+        showText(r->gathering, planner::joined(lines, "\n"));
     }
 }
 

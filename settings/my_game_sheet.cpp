@@ -6,7 +6,7 @@
 
 #include "app/app_run.h"
 #include "app/game_day.h"
-#include "planner/number_text.h"
+#include "planner/words.h"
 #include "settings/game_settings_keeper.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "app/plan_keeper.h"
 #include "browsers/catalogue_filter.h"
 #include "inventory/inventory_screen.h"
-#include "planner/number_text.h"
+#include "planner/words.h"
 #include "planning_test_helpers.h"
 
 using namespace planningtest;

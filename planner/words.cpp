@@ -1,4 +1,4 @@
-#include "planner/number_text.h"
+#include "planner/words.h"
 
 namespace planner {
 
@@ -11,6 +11,16 @@ std::string groupedNumber(std::int64_t n) {
         out += digits[k];
     }
     return n < 0 ? "-" + out : out;
+}
+
+std::string joined(const std::vector<std::string>& parts, const std::string& sep) {
+    std::string out;
+    for (auto& p : parts) {
+        if (p.empty()) continue;
+        if (!out.empty()) out += sep;
+        out += p;
+    }
+    return out;
 }
 
 }  // namespace planner
