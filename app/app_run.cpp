@@ -9,6 +9,7 @@
 #include "app/stored_keys.h"
 #include "engine/screen_loader.h"
 #include "engine/ui.h"
+#include "roster/roster_keeper.h"
 #include "schedule/today_done_keeper.h"
 #include "settings/game_settings_keeper.h"
 
@@ -66,6 +67,15 @@ planner::ScheduleFacts loadSchedule(const std::string& path) {
         throw engine::LoadError(path + ": " + e.what());
     }
 }
+planner::ExchangeKeys loadExchangeKeys(const std::string& path) {
+    try {
+        return planner::ExchangeKeys::parse(engine::readFile(path));
+    } catch (const planner::DataError& e) {
+        std::string why = e.what();
+        if (why.rfind("exchange_keys.json: ", 0) == 0) why.erase(0, 20);  // the path names the file
+        throw engine::LoadError(path + ": " + why);
+    }
+}
 }  // namespace
 
 AppRun& AppRun::current() { return *g_current; }
@@ -92,6 +102,7 @@ AppRun::AppRun(engine::Platform platform, const std::string& dataDir) : dataDir_
     planData_ = loadPlan(dataDir + "/catalogue/planning.json", catalogue_);
     plan_ = std::make_unique<planner::Plan>(planData_, planFacts(catalogue_));
     scheduleFacts_ = loadSchedule(dataDir + "/catalogue/schedule.json");
+    exchangeKeys_ = loadExchangeKeys(dataDir + "/catalogue/exchange_keys.json");
     settings_ = Settings::load(dataDir + "/settings.json");
     settingsFacts_ = planner::settingsFactsOf(scheduleFacts_, weeklyBossCount(catalogue_));
     store_ = std::make_unique<engine::SaveStore>(*platform.store, platform.log, platform.system);
@@ -134,6 +145,7 @@ void AppRun::takeUpOtherCopies() {
     if (GameAsset::i) GameAsset::i->takeUp();
     if (GameSettingsKeeper::i) GameSettingsKeeper::i->takeUp();
     if (TodayDoneKeeper::i) TodayDoneKeeper::i->takeUp();
+    if (RosterKeeper::i) RosterKeeper::i->takeUp();
     takingUp_ = false;
 }
 

@@ -11,6 +11,7 @@
 #include "engine/assets.h"
 #include "engine/save_store.h"
 #include "engine/world.h"
+#include "planner/exchange.h"
 #include "planner/game_settings.h"
 #include "planner/plan.h"
 #include "planner/plan_data.h"
@@ -44,6 +45,8 @@ public:
     const planner::PlanData& planData() const { return planData_; }
     // The facts of farming in time (data/catalogue/schedule.json) the schedule plans with.
     const planner::ScheduleFacts& scheduleFacts() const { return scheduleFacts_; }
+    // The exchange format's keys onto the catalogue's (data/catalogue/exchange_keys.json).
+    const planner::ExchangeKeys& exchangeKeys() const { return exchangeKeys_; }
     // The player's goals and inventory; changed only through its commands (see PlanKeeper).
     planner::Plan& plan() { return *plan_; }
     const Settings& settings() const { return settings_; }
@@ -66,6 +69,7 @@ private:
     Catalogue catalogue_;
     planner::PlanData planData_;
     planner::ScheduleFacts scheduleFacts_;
+    planner::ExchangeKeys exchangeKeys_;
     std::unique_ptr<planner::Plan> plan_;
     Settings settings_;
     planner::SettingsFacts settingsFacts_;

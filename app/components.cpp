@@ -35,6 +35,7 @@
 #include "planning/material_lookup.h"
 #include "planning/menu_configurations.h"
 #include "planning/object_selection.h"
+#include "roster/roster_keeper.h"
 #include "schedule/plan_screen.h"
 #include "schedule/schedule_keeper.h"
 #include "schedule/today_done_keeper.h"
@@ -116,6 +117,7 @@ void registerAllComponents() {
     // The plan day by day
     r.add<ScheduleKeeper>();
     r.add<TodayDoneKeeper>();
+    r.add<RosterKeeper>();
     r.add<PlanScreen>();
     r.add<PlanGoalRow>();
     r.add<PlanChartRow>();

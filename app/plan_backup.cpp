@@ -108,6 +108,19 @@ std::string valueProblem(const std::string& key, const std::string& tagged, cons
             auto read = planner::decodeTodayDone(*doc);
             return read.problems.empty() ? "" : read.problems.front();
         }
+        case StoredKind::Roster: {
+            auto doc = store.getObject(key);
+            if (!doc) return store.getString(key) ? "not readable" : "not text";
+            auto read = planner::decodeRoster(*doc, readers.plan);
+            return read.problems.empty() ? "" : read.problems.front();
+        }
+        case StoredKind::ImportUndo: {
+            auto doc = store.getObject(key);
+            if (!doc) return store.getString(key) ? "not readable" : "not text";
+            auto read = planner::decodeImportUndo(*doc, readers.plan);
+            if (read.usable) return {};
+            return read.problems.empty() ? "not readable in full" : read.problems.front();
+        }
     }
     return {};
 }

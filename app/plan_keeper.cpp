@@ -203,6 +203,24 @@ planner::Result PlanKeeper::craft(const std::string& material, std::int64_t coun
     return told(AppRun::current().plan().craft(material, count));
 }
 
+planner::Imported PlanKeeper::takeImport(planner::Roster& roster, const planner::ImportOutcome& outcome) {
+    auto imported = planner::applyImport(AppRun::current().plan(), roster, outcome);
+    imported.result = importTold(std::move(imported.result));
+    return imported;
+}
+
+planner::Result PlanKeeper::undoImport(planner::Roster& roster, const planner::ImportUndo& undo) {
+    return importTold(planner::undoImport(AppRun::current().plan(), roster, undo));
+}
+
+// Both goals and counts are stored: the goals' current levels may follow the roster.
+planner::Result PlanKeeper::importTold(planner::Result r) {
+    if (r.ok() && !r.change.empty()) goalsChanged_ = inventoryChanged_ = true;
+    r = told(std::move(r));
+    store();
+    return r;
+}
+
 void PlanKeeper::listen(const engine::Component& owner, Listener listener) {
     listeners_.emplace_back(&owner, std::move(listener));
 }

@@ -12,6 +12,7 @@
 
 #include "engine/ui.h"
 #include "planner/plan.h"
+#include "planner/roster.h"
 
 class PlanKeeper : public engine::Behaviour<PlanKeeper> {
 public:
@@ -41,6 +42,10 @@ public:
     // Steps the one count by `by`, staying within 0 .. Plan::kMaxCount.
     planner::Result addHave(const std::string& material, std::int64_t by);
     planner::Result craft(const std::string& material, std::int64_t count);
+    // An import (planner::applyImport): the plan through Plan::takeImport, then
+    // the roster; both stored now. RosterKeeper holds the roster and calls these.
+    planner::Imported takeImport(planner::Roster& roster, const planner::ImportOutcome& outcome);
+    planner::Result undoImport(planner::Roster& roster, const planner::ImportUndo& undo);
 
     // Another open copy stored goals or counts since this run read or wrote
     // them: merged into this run's plan (planner::mergePlans), the screens
@@ -57,6 +62,7 @@ public:
 
 private:
     planner::Result told(planner::Result r);
+    planner::Result importTold(planner::Result r);
     void read();
     bool read_ = false;
     bool goalsChanged_ = false;

@@ -6,7 +6,7 @@
 
 #include <string>
 
-enum class StoredKind { TrackedList, Goals, Inventory, Count, DayOffset, SoundFlag, Dismissal, NameList, GameSettings, TodayDone };
+enum class StoredKind { TrackedList, Goals, Inventory, Count, DayOffset, SoundFlag, Dismissal, NameList, GameSettings, TodayDone, Roster, ImportUndo };
 
 struct StoredKey {
     const char* key;
@@ -17,7 +17,7 @@ struct StoredKey {
 // The entry of an own key; null for any other.
 const StoredKey* storedKey(const std::string& key);
 bool isOwnStoredKey(const std::string& key);
-// The player's plan (tracked board, goals, counts, today's ticks) and game settings: another
+// The player's plan (tracked board, goals, counts, today's ticks, roster, import undo) and game settings: another
 // open copy's write of these is never overwritten but taken up (see
 // SaveStore::guard). Counters and the other settings are not: the last write
 // of those wins.
