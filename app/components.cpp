@@ -35,6 +35,7 @@
 #include "planning/material_lookup.h"
 #include "planning/menu_configurations.h"
 #include "planning/object_selection.h"
+#include "roster/import_sheet.h"
 #include "roster/roster_keeper.h"
 #include "schedule/plan_screen.h"
 #include "schedule/schedule_keeper.h"
@@ -118,6 +119,7 @@ void registerAllComponents() {
     r.add<ScheduleKeeper>();
     r.add<TodayDoneKeeper>();
     r.add<RosterKeeper>();
+    r.add<ImportSheet>();
     r.add<PlanScreen>();
     r.add<PlanGoalRow>();
     r.add<PlanChartRow>();

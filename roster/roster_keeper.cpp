@@ -1,11 +1,14 @@
 #include "roster/roster_keeper.h"
 
+#include <cstdio>
+
 #include "app/app_run.h"
 #include "app/plan_keeper.h"
+#include "planner/exchange.h"
 
 RosterKeeper* RosterKeeper::i = nullptr;
 
-void RosterKeeper::describe(engine::TypeBuilder<RosterKeeper>&) {}
+void RosterKeeper::describe(engine::TypeBuilder<RosterKeeper>& t) { t.op("Export", &RosterKeeper::Export); }
 
 void RosterKeeper::awake() {
     engine::claimInstance(i, *this);
@@ -106,4 +109,22 @@ void RosterKeeper::takeUp() {
     // What was kept aside is replaced by what this run could read of it.
     if (theirs.rosterAside) store.setString(kRosterKey, planner::encodeRoster(roster_));
     if (theirs.undoAside) store.deleteKey(kUndoKey);
+}
+
+void RosterKeeper::Export() {
+    auto* system = world().platform().system;
+    auto* clock = world().platform().clock;
+    if (!system || !clock || !PlanKeeper::i) return;
+    const auto text = planner::writeExchange(PlanKeeper::i->plan().inventory(), roster_,
+                                             AppRun::current().exchangeKeys());
+    const auto day = clock->today();
+    char name[64];
+    std::snprintf(name, sizeof name, "farm-planner-export-%04d-%02d-%02d.json", day.year, day.month, day.day);
+    std::string error;
+    if (system->offerFile(name, text, error)) {
+        system->notify(std::string("Your counts and roster are saved in ") + name + " for other tools.");
+        return;
+    }
+    world().log(std::string(name) + " not handed over: " + error);
+    system->notify("The export could not be saved: " + error + ".");
 }

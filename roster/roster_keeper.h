@@ -38,6 +38,10 @@ public:
     // the undo point goes. Refused when there is none.
     planner::Result undo();
 
+    // "Export for other tools": hands the player the counts and the roster as
+    // an exchange file, "farm-planner-export-<date>.json" (planner::writeExchange).
+    void Export();
+
     // Another open copy stored a roster or an undo point since this run read or wrote them.
     void takeUp();
 

@@ -15,6 +15,7 @@
 
 #include "app/app_run.h"
 #include "app/plan_backup.h"
+#include "roster/import_sheet.h"
 #include "engine/reflect.h"
 #include "engine/ui.h"
 #include "hosts/web/dom_renderer.h"
@@ -224,6 +225,16 @@ EMSCRIPTEN_KEEPALIVE void fp_store_changed(const char* key) {
 EMSCRIPTEN_KEEPALIVE void fp_restore(const char* text, int size) {
     if (host()->app && PlanBackup::i && text && size >= 0)
         guarded("restore", [&] { PlanBackup::i->offer(std::string(text, std::size_t(size))); });
+}
+
+// A file the player chose to bring an account in: its text (size bytes of
+// UTF-8), or none when the file (fileBytes long) is over the limit.
+EMSCRIPTEN_KEEPALIVE void fp_import(const char* text, int size, double fileBytes) {
+    if (!host()->app || !ImportSheet::i || !text || size < 0) return;
+    guarded("import", [&] {
+        if (fileBytes > double(planner::kExchangeMaxBytes)) ImportSheet::i->refuseTooLarge();
+        else ImportSheet::i->offer(std::string(text, std::size_t(size)));
+    });
 }
 
 // The page goes away: quit notifications (the app saves).

@@ -3,6 +3,7 @@
 import createFarmPlanner from './farm_planner.js';
 import { installBackupRestore } from './backup.js';
 import { installExportSave } from './export.js';
+import { installImportPicker } from './import.js';
 import { Kind, Renderer } from './renderer.js';
 import { createServices } from './services.js';
 
@@ -449,6 +450,8 @@ async function boot() {
   installExportSave(M, root, HOME);
   // The restore control opens the file picker; the chosen backup goes to the app.
   installBackupRestore(M, root);
+  // The import sheet's file control opens the file picker; the chosen file goes to the app.
+  installImportPicker(M, root);
 
   // The C++ tree as JSON, for tests comparing it with the page.
   record.inspect = () => JSON.parse(M.UTF8ToString(M._fp_inspect()));
