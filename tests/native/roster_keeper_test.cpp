@@ -10,6 +10,7 @@
 #include "app/plan_backup.h"
 #include "app/plan_keeper.h"
 #include "app/stored_keys.h"
+#include "broken_start.h"
 #include "hosts/native/native_host.h"
 #include "planner/exchange.h"
 #include "planner/plan_store.h"
@@ -198,22 +199,6 @@ TEST(RosterKeeper, TheBackupHoldsTheRosterAndUndoPointAndChecksThem) {
 }
 
 TEST(RosterKeeper, ABrokenKeyTableStopsTheStartNamingIt) {
-    namespace fs = std::filesystem;
-    const std::string data = FP_SOURCE_DIR "/data";
-    const fs::path dir = fs::temp_directory_path() / ("fp_exchange_keys_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    for (auto& entry : fs::directory_iterator(data))
-        if (entry.path().filename() != "catalogue") fs::create_directory_symlink(entry.path(), dir / entry.path().filename());
-    fs::copy(fs::path(data) / "catalogue", dir / "catalogue");
-    std::ofstream(dir / "catalogue" / "exchange_keys.json") << R"({"format": 2})";
-    NativeHost host(dir.string());
-    try {
-        host.launch();
-        ADD_FAILURE() << "started";
-    } catch (const engine::LoadError& e) {
-        std::string message = e.what();
-        EXPECT_NE(message.find("catalogue/exchange_keys.json: format is not 1"), std::string::npos) << message;
-    }
-    fs::remove_all(dir);
+    const std::string message = startMessageWith("exchange_keys.json", R"({"format": 2})");
+    EXPECT_NE(message.find("catalogue/exchange_keys.json: format is not 1"), std::string::npos) << message;
 }

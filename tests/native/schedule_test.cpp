@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/plan_facts.h"
+#include "broken_start.h"
 #include "catalogue/catalogue.h"
 #include "engine/screen_loader.h"
 #include "hosts/native/native_host.h"
@@ -176,26 +177,10 @@ TEST(ScheduleFacts, BrokenFilesAreRefusedNamingTheField) {
 }
 
 TEST(ScheduleFacts, ABrokenFileStopsTheStartNamingIt) {
-    namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("fp_schedule_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    for (auto& entry : fs::directory_iterator(kData))
-        if (entry.path().filename() != "catalogue") fs::create_directory_symlink(entry.path(), dir / entry.path().filename());
-    fs::copy(fs::path(kData) / "catalogue", dir / "catalogue");
     json doc = shipped().scheduleDoc;
     doc["claims"].erase("leyLine");
-    std::ofstream(dir / "catalogue" / "schedule.json") << doc.dump();
-
-    NativeHost host(dir.string());
-    try {
-        host.launch();
-        ADD_FAILURE() << "started";
-    } catch (const engine::LoadError& e) {
-        std::string message = e.what();
-        EXPECT_NE(message.find("schedule.json: schedule.claims: missing leyLine"), std::string::npos) << message;
-    }
-    fs::remove_all(dir);
+    const std::string message = startMessageWith("schedule.json", doc.dump());
+    EXPECT_NE(message.find("schedule.json: schedule.claims: missing leyLine"), std::string::npos) << message;
 
     NativeHost good;
     good.launch();
