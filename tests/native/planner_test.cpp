@@ -13,6 +13,7 @@
 #include "planner/plan.h"
 #include "planner/plan_merge.h"
 #include "planner/plan_store.h"
+#include "shipped_data.h"
 
 namespace {
 
@@ -21,25 +22,6 @@ using planner::GoalId;
 using planner::GoalKind;
 using Counts = std::map<std::string, std::int64_t>;
 
-const std::string kData = std::string(FP_SOURCE_DIR) + "/data/";
-
-struct Shipped {
-    engine::AssetLibrary assets;
-    Catalogue catalogue;
-    planner::PlanData data;
-    planner::Facts facts;
-    Shipped() {
-        assets.loadIndex(kData + "pictures/index.json");
-        catalogue = Catalogue::load(kData + "catalogue/catalogue.json", assets);
-        data = planner::PlanData::parse(engine::readFile(kData + "catalogue/planning.json"));
-        facts = planFacts(catalogue);
-    }
-};
-
-const Shipped& shipped() {
-    static const Shipped s;
-    return s;
-}
 const planner::PlanData& data() { return shipped().data; }
 
 // The key of a family's tier ("gem:Pyro", 2 -> "AgnidusAgateFragment").
