@@ -62,10 +62,14 @@ int GameDay::weekday() {
     if (weekday_ >= 0 && readFrame_ == frame) return weekday_;
     const engine::Clock* clock = world().platform().clock;
     if (!clock) return weekday_ < 0 ? 0 : weekday_;
-    auto minutes = offset();
-    weekday_ = planner::gameWeekday(clock->unixSeconds(), minutes ? *minutes : clock->utcOffsetMinutes());
+    weekday_ = planner::gameWeekday(clock->unixSeconds(), gameDayOffset(clock));
     readFrame_ = frame;
     return weekday_;
+}
+
+std::int32_t gameDayOffset(const engine::Clock* clock) {
+    auto fixed = GameDay::i ? GameDay::i->offset() : std::nullopt;
+    return fixed ? *fixed : clock ? clock->utcOffsetMinutes() : 0;
 }
 
 std::vector<std::string> GameDay::choices() {

@@ -53,6 +53,10 @@ private:
     std::uint64_t readFrame_ = 0;
 };
 
+// The UTC offset in minutes the game day turns at now: the region's or the
+// fixed one (GameDay::offset), else the device's; 0 without a clock.
+std::int32_t gameDayOffset(const engine::Clock* clock);
+
 // The setting's dropdown: shows the stored choice and stores a new one.
 class DayRolloverChoice : public engine::Behaviour<DayRolloverChoice> {
 public:

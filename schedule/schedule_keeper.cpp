@@ -64,8 +64,7 @@ ScheduleKeeper::Inputs ScheduleKeeper::current() const {
     in.done = TodayDoneKeeper::i ? TodayDoneKeeper::i->revision() : 0;
     const engine::Clock* clock = const_cast<ScheduleKeeper*>(this)->world().platform().clock;
     const std::int64_t now = clock ? clock->unixSeconds() : 0;
-    auto fixed = GameDay::i ? GameDay::i->offset() : std::nullopt;
-    in.offset = fixed ? *fixed : clock ? clock->utcOffsetMinutes() : 0;
+    in.offset = gameDayOffset(clock);
     in.day = planner::gameDayStart(now, in.offset, AppRun::current().scheduleFacts().dailyResetHour);
     return in;
 }

@@ -31,8 +31,7 @@ bool holdsTicks(const planner::TodayDone& r) { return !r.claims.empty() || !r.we
 std::pair<std::int64_t, std::int64_t> TodayDoneKeeper::today() const {
     const engine::Clock* clock = const_cast<TodayDoneKeeper*>(this)->world().platform().clock;
     const std::int64_t now = clock ? clock->unixSeconds() : 0;
-    auto fixed = GameDay::i ? GameDay::i->offset() : std::nullopt;
-    const std::int32_t offset = fixed ? *fixed : clock ? clock->utcOffsetMinutes() : 0;
+    const std::int32_t offset = gameDayOffset(clock);
     auto& facts = AppRun::current().scheduleFacts();
     const std::int64_t day = planner::gameDayStart(now, offset, facts.dailyResetHour);
     return {day, planner::gameWeekStart(day, planner::gameWeekday(now, offset), facts.weeklyResetWeekday)};
