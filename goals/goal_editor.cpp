@@ -12,6 +12,7 @@
 #include "goals/goal_list.h"
 #include "navigation/menu_manager.h"
 #include "planning/object_selection.h"
+#include "roster/roster_keeper.h"
 
 std::string needsSummary(const planner::Needs& needs) {
     std::int64_t count = 0;
@@ -159,18 +160,22 @@ void GoalEditor::OpenForCharacter() {
     auto c = ga->CharacterSelected;
     if (!c && !ga->SelectedObjectList.empty() && ga->SelectedObjectList.front()) c = characterOfEntry(*ga->SelectedObjectList.front());
     if (!c) return;
-    // A subject the tables lack opens too: the editor says why it cannot be planned.
-    auto goal = planner::defaultGoal(AppRun::current().planData(), planner::GoalKind::Character, c->objectName);
-    if (c->characterImage) goal.portrait = c->characterImage->id;
-    open(std::move(goal), false);
+    openNew(planner::GoalKind::Character, c->objectName, c->characterImage ? c->characterImage->id : "");
 }
 
 void GoalEditor::OpenForWeapon() {
     GameAsset* ga = GameAsset::i;
     if (!ga || !ga->WeaponSelected) return;
     auto& w = ga->WeaponSelected;
-    auto goal = planner::defaultGoal(AppRun::current().planData(), planner::GoalKind::Weapon, w->objectName);
-    if (w->weaponImage) goal.portrait = w->weaponImage->id;
+    openNew(planner::GoalKind::Weapon, w->objectName, w->weaponImage ? w->weaponImage->id : "");
+}
+
+void GoalEditor::openNew(planner::GoalKind kind, const std::string& subject, const std::string& portrait) {
+    // A subject the tables lack opens too: the editor says why it cannot be planned.
+    static const planner::Roster kNone;
+    auto goal = planner::goalFromRoster(AppRun::current().planData(), RosterKeeper::i ? RosterKeeper::i->roster() : kNone,
+                                        kind, subject);
+    goal.portrait = portrait;
     open(std::move(goal), false);
 }
 

@@ -75,9 +75,11 @@ public:
     std::shared_ptr<engine::ScreenObject> skipList;
     std::shared_ptr<GoalSkip> skipRow;  // template
 
-    // From the character or weapon information screens: a new goal with its defaults.
+    // From the character or weapon information screens: a new goal (openNew).
     void OpenForCharacter();
     void OpenForWeapon();
+    // A new goal for a subject, from the roster's levels where the player owns it.
+    void openNew(planner::GoalKind kind, const std::string& subject, const std::string& portrait);
     // An existing goal, saved in place.
     void openGoal(planner::GoalId id);
     // Adds or saves the goal, then shows the goals. A goal removed meanwhile
