@@ -95,7 +95,7 @@ void registerAllComponents() {
     r.add<CatalogueFilter>();
     // Goals
     r.add<GoalEditor>();
-    r.add<GoalStepper>();
+    r.add<NumberStepper>();
     r.add<GoalSkip>();
     r.add<GoalList>();
     r.add<TrackingUndo>();

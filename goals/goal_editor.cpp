@@ -29,66 +29,6 @@ std::string needsSummary(const planner::Needs& needs) {
     return line;
 }
 
-// ---- GoalStepper ----
-
-void GoalStepper::describe(engine::TypeBuilder<GoalStepper>& t) {
-    t.field("editor", &GoalStepper::editor)
-        .field("value", &GoalStepper::value)
-        .field("display", &GoalStepper::display)
-        .field("input", &GoalStepper::input)
-        .op("Minus", &GoalStepper::Minus)
-        .op("Plus", &GoalStepper::Plus)
-        .op("Typed", &GoalStepper::Typed);
-}
-
-void GoalStepper::Minus() {
-    auto* v = editor ? editor->slot(value) : nullptr;
-    if (!v) return;
-    auto [lo, hi] = editor->range(value);
-    *v = std::clamp(*v - 1, lo, hi);
-    editor->changed(value);
-}
-
-void GoalStepper::Plus() {
-    auto* v = editor ? editor->slot(value) : nullptr;
-    if (!v) return;
-    auto [lo, hi] = editor->range(value);
-    *v = std::clamp(*v + 1, lo, hi);
-    editor->changed(value);
-}
-
-void GoalStepper::Typed() {
-    auto* v = editor ? editor->slot(value) : nullptr;
-    if (!v || !input) return;
-    const std::string& text = input->text();
-    std::size_t b = text.find_first_not_of(" \t"), e = text.find_last_not_of(" \t");
-    bool digits = b != std::string::npos;
-    std::int64_t n = 0;
-    for (std::size_t k = b; digits && k <= e; ++k) {
-        if (text[k] < '0' || text[k] > '9') digits = false;
-        else n = std::min<std::int64_t>(n * 10 + (text[k] - '0'), 1'000'000);
-    }
-    auto [lo, hi] = editor->range(value);
-    if (auto why = input->overLimit()) {
-        editor->refuse(*why);
-    } else if (!digits) {
-        editor->refuse("Type a number with digits only.");
-    } else if (n < lo || n > hi) {
-        editor->refuse("Type a number from " + std::to_string(lo) + " to " + std::to_string(hi) + ".");
-    } else {
-        *v = static_cast<std::int32_t>(n);
-        editor->changed(value);
-        return;
-    }
-    show(*v);
-}
-
-void GoalStepper::show(std::int32_t v) {
-    auto s = std::to_string(v);
-    if (display) display->setText(s);
-    if (input) input->setText(s);
-}
-
 // ---- GoalSkip ----
 
 void GoalSkip::describe(engine::TypeBuilder<GoalSkip>& t) {
@@ -295,9 +235,7 @@ void eachOf(engine::ScreenObject& o, const std::function<void(T&)>& fn) {
 
 void GoalEditor::redraw() {
     if (!object()) return;
-    eachOf<GoalStepper>(*object(), [&](GoalStepper& s) {
-        if (auto* v = slot(s.value)) s.show(*v);
-    });
+    NumberStepper::showAll(*object(), *this);
     auto& data = AppRun::current().planData();
     // A refused entry changed nothing: its reason shows beside the summary of the goal as it is.
     auto invalid = planner::checkGoal(data, goal_);

@@ -10,29 +10,11 @@
 
 #include "board/confirm_dialog.h"
 #include "engine/ui.h"
+#include "goals/number_stepper.h"
 #include "planner/goals.h"
 #include "planner/words.h"
 
 class GoalEditor;
-
-// One number of the goal being edited, with − / + and, where it has one, a
-// field to type it. `value` names it: level, phase, targetLevel, targetPhase,
-// talent0..2, targetTalent0..2.
-class GoalStepper : public engine::Behaviour<GoalStepper> {
-public:
-    static constexpr const char* kTypeName = "GoalStepper";
-    static void describe(engine::TypeBuilder<GoalStepper>& t);
-
-    std::shared_ptr<GoalEditor> editor;
-    std::string value;
-    std::shared_ptr<engine::Text> display;
-    std::shared_ptr<engine::InputField> input;
-
-    void Minus();
-    void Plus();
-    void Typed();  // the input field's text: digits only, within its character limit
-    void show(std::int32_t v);
-};
 
 // One talent or material the goal may leave out: a talent row ("I don't need
 // this talent") or a material row of the editor ("I have this already").
@@ -55,7 +37,7 @@ public:
     void show(bool skipped, const std::string& noteText);
 };
 
-class GoalEditor : public engine::Behaviour<GoalEditor> {
+class GoalEditor : public engine::Behaviour<GoalEditor>, public SteppedNumbers {
 public:
     static constexpr const char* kTypeName = "GoalEditor";
     static void describe(engine::TypeBuilder<GoalEditor>& t);
@@ -101,10 +83,10 @@ public:
     bool editing() const { return editing_; }
 
     // Steppers' access to the numbers: the slot `value` names, and its range.
-    std::int32_t* slot(const std::string& value);
-    std::pair<std::int32_t, std::int32_t> range(const std::string& value) const;
-    void changed(const std::string& value);  // a number changed: the others follow, check again, redraw
-    void refuse(const std::string& message); // a typed number was not used
+    std::int32_t* slot(const std::string& value) override;
+    std::pair<std::int32_t, std::int32_t> range(const std::string& value) const override;
+    void changed(const std::string& value) override;  // a number changed: the others follow, check again, redraw
+    void refuse(const std::string& message) override;
     void toggleSkipped(const std::string& key);
     bool changedSinceOpened() const { return goal_ != opened_; }
 

@@ -93,6 +93,16 @@ std::vector<OwnedWeapon> copiesOf(const std::vector<OwnedWeapon>& list, const st
     return out;
 }
 
+// The goals of the characters and weapons the outcome changes follow its roster.
+void follow(const PlanData& data, ImportOutcome& out) {
+    std::vector<std::string> subjects = out.characters;
+    subjects.insert(subjects.end(), out.weapons.begin(), out.weapons.end());
+    out.follow = goalsFollowing(data, out.goals, out.roster, subjects);
+    for (auto& f : out.follow)
+        for (auto& g : out.goals)
+            if (g.id == f.after.id) g = f.after;
+}
+
 }  // namespace
 
 const OwnedCharacter* Roster::character(const std::string& key) const {
@@ -253,12 +263,34 @@ ImportOutcome planImport(const Plan& plan, const Roster& roster, const ExchangeR
             if (w.key == key) out.roster.weapons.push_back(w);
         out.weapons.push_back(key);
     }
-    std::vector<std::string> subjects = out.characters;
-    subjects.insert(subjects.end(), out.weapons.begin(), out.weapons.end());
-    out.follow = goalsFollowing(plan.data(), out.goals, out.roster, subjects);
-    for (auto& f : out.follow)
-        for (auto& g : out.goals)
-            if (g.id == f.after.id) g = f.after;
+    follow(plan.data(), out);
+    return out;
+}
+
+ImportOutcome planOwned(const Plan& plan, const Roster& roster, GoalKind kind, const std::string& key,
+                        const std::optional<OwnedCharacter>& character, const std::optional<OwnedWeapon>& weapon) {
+    ImportOutcome out{plan.goals(), plan.inventory(), roster, {}, {}, {}, {}};
+    if (kind == GoalKind::Character) {
+        auto& list = out.roster.characters;
+        auto mine = std::find_if(list.begin(), list.end(), [&](auto& c) { return c.key == key; });
+        if (character && mine != list.end() && *mine == *character) return out;
+        if (!character && mine == list.end()) return out;
+        if (!character) list.erase(mine);
+        else if (mine == list.end()) list.push_back(*character);
+        else *mine = *character;
+        out.characters.push_back(key);
+    } else {
+        auto& list = out.roster.weapons;
+        const OwnedWeapon* best = roster.weapon(key);
+        auto mine = best ? list.begin() + (best - roster.weapons.data()) : list.end();
+        if (weapon && mine != list.end() && *mine == *weapon) return out;
+        if (!weapon && mine == list.end()) return out;
+        if (!weapon) list.erase(mine);
+        else if (mine == list.end()) list.push_back(*weapon);
+        else *mine = *weapon;
+        out.weapons.push_back(key);
+    }
+    follow(plan.data(), out);
     return out;
 }
 

@@ -114,6 +114,16 @@ struct ImportOutcome {
 };
 ImportOutcome planImport(const Plan& plan, const Roster& roster, const ExchangeRead& read, ImportChoice choice);
 
+// ---- by hand ("I have this character") ----
+
+// The plan and the roster after one subject is set by hand, added or
+// replacing the one held (of a weapon, the copy furthest along), or taken out
+// (`owned` empty: of a weapon, that copy). The subject's goals follow the
+// roster as after an import. Check the entry first (checkOwned): this takes
+// it as given.
+ImportOutcome planOwned(const Plan& plan, const Roster& roster, GoalKind kind, const std::string& key,
+                        const std::optional<OwnedCharacter>& character, const std::optional<OwnedWeapon>& weapon);
+
 // The plan and the roster as they were before an import: its undo puts them back exactly.
 struct ImportUndo {
     std::vector<Goal> goals;

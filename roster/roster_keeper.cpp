@@ -75,6 +75,15 @@ planner::Result RosterKeeper::import(const planner::ImportOutcome& outcome) {
     return imported.result;
 }
 
+planner::Result RosterKeeper::change(const planner::ImportOutcome& outcome) {
+    if (!PlanKeeper::i) return {{}, "The plan is not open."};
+    auto r = PlanKeeper::i->takeImport(roster_, outcome).result;
+    if (!r.ok() || !r.change.roster) return r;
+    ++revision_;
+    store();
+    return r;
+}
+
 planner::Result RosterKeeper::undo() {
     if (!undo_) return {{}, "There is no import to undo."};
     if (!PlanKeeper::i) return {{}, "The plan is not open."};

@@ -34,6 +34,9 @@ public:
     // undo point replaces the last one. Refused, changing nothing, as
     // Plan::takeImport refuses.
     planner::Result import(const planner::ImportOutcome& outcome);
+    // A change by hand (planner::planOwned's outcome) taken in the same way;
+    // the last import's undo point stays.
+    planner::Result change(const planner::ImportOutcome& outcome);
     // Puts the plan and the roster back as they were before the last import;
     // the undo point goes. Refused when there is none.
     planner::Result undo();
