@@ -36,6 +36,7 @@
 #include "planning/menu_configurations.h"
 #include "planning/object_selection.h"
 #include "roster/import_sheet.h"
+#include "roster/owned_sheet.h"
 #include "roster/roster_keeper.h"
 #include "schedule/plan_screen.h"
 #include "schedule/schedule_keeper.h"
@@ -120,6 +121,8 @@ void registerAllComponents() {
     r.add<TodayDoneKeeper>();
     r.add<RosterKeeper>();
     r.add<ImportSheet>();
+    r.add<OwnedSheet>();
+    r.add<OwnedButton>();
     r.add<PlanScreen>();
     r.add<PlanGoalRow>();
     r.add<PlanChartRow>();

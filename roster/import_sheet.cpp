@@ -2,6 +2,7 @@
 
 #include "app/app_run.h"
 #include "app/plan_keeper.h"
+#include "goals/goal_list.h"
 #include "navigation/menu_manager.h"
 #include "planner/words.h"
 #include "roster/roster_keeper.h"
@@ -48,6 +49,23 @@ std::string counted(std::size_t n, const char* one, const char* many) {
     return planner::groupedNumber(static_cast<std::int64_t>(n)) + " " + (n == 1 ? one : many);
 }
 
+// "Kaedehara Kazuha (level 20 → 80), Bennett (reached)": the goals whose current levels follow.
+std::string followText(const std::vector<planner::GoalFollow>& follow) {
+    constexpr std::size_t kNamed = 5;
+    std::vector<std::string> named;
+    for (std::size_t k = 0; k < follow.size() && k < kNamed; ++k) {
+        auto& f = follow[k];
+        std::string how = f.reached ? "reached"
+                          : f.before.level != f.after.level
+                              ? "level " + std::to_string(f.before.level) + " \u2192 " + std::to_string(f.after.level)
+                              : "talents";
+        named.push_back(goalSubjectName(f.after) + " (" + how + ")");
+    }
+    std::string out = planner::joined(named, ", ");
+    if (follow.size() > kNamed) out += " and " + counted(follow.size() - kNamed, "more", "more");
+    return out;
+}
+
 // What an import changed, for the player.
 std::string changedText(const planner::ImportOutcome& o) {
     std::vector<std::string> parts;
@@ -56,11 +74,9 @@ std::string changedText(const planner::ImportOutcome& o) {
     if (!o.weapons.empty()) parts.push_back(counted(o.weapons.size(), "weapon", "weapons"));
     std::string out = "Brought in: " + planner::joined(parts, ", ") + " changed.";
     if (parts.empty()) out = "Brought in.";
-    std::size_t reached = 0;
-    for (auto& f : o.follow) reached += f.reached ? 1 : 0;
     if (!o.follow.empty())
-        out += " " + counted(o.follow.size(), "goal starts", "goals start") + " from your levels now" +
-               (reached ? " (" + counted(reached, "is", "are") + " reached)" : std::string()) + ".";
+        out += " " + std::string(o.follow.size() == 1 ? "This goal starts" : "These goals start") +
+               " from your levels now: " + followText(o.follow) + ".";
     return out;
 }
 
@@ -151,6 +167,14 @@ void ImportSheet::showSummary() {
     auto summary = planner::summarize(PlanKeeper::i->plan(), RosterKeeper::i->roster(), read);
     std::string text = "This file holds " + planner::summaryText(summary) + ".";
     if (auto note = planner::versionNote(read)) text += " " + *note;
+    // The goals whose levels would follow: replacing moves the most (adding only what is missing, new ones only).
+    auto& plan = PlanKeeper::i->plan();
+    auto& roster = RosterKeeper::i->roster();
+    const auto replaced = planner::planImport(plan, roster, read, {planner::Take::Replace, planner::Take::Replace}).follow;
+    const auto added = planner::planImport(plan, roster, read, {planner::Take::Replace, planner::Take::AddMissing}).follow;
+    if (!replaced.empty())
+        text += std::string(" Goals that would start from the file's levels") +
+                (added.size() == replaced.size() ? ": " : " if you replace yours: ") + followText(replaced) + ".";
     if (!read.toChoose.empty()) text += " Choose the Traveler's element, or the Traveler is left out.";
     text += " Replace yours with the file's, or only add what you have none of?";
     if (message) message->setText(text);

@@ -427,6 +427,58 @@ TEST(ExchangeImport, GoalsFollowTheRosterUpToTheirTargetsAndSayWhenReached) {
               planner::defaultGoal(data(), GoalKind::Character, "Bennett"));
 }
 
+TEST(RosterByHand, OneEntryIsSetOrTakenOutAndItsGoalsFollow) {
+    using Character = std::optional<OwnedCharacter>;
+    using Weapon = std::optional<OwnedWeapon>;
+    struct Case {
+        const char* what;
+        GoalKind kind;
+        std::string key;
+        Character character;
+        Weapon weapon;
+        std::vector<OwnedCharacter> characters;  // the roster after
+        std::vector<OwnedWeapon> weapons;
+        bool changes, follows;
+    };
+    const OwnedCharacter rosaria{"Rosaria", 20, 1, {1, 1, 1}, 0}, raised{"Rosaria", 70, 5, {6, 2, 2}, 1};
+    const OwnedWeapon pike{"CrescentPike", 1, 0, 1}, better{"CrescentPike", 50, 2, 3}, best{"CrescentPike", 80, 5, 1};
+    const Case cases[] = {
+        {"a character raised past its goal", GoalKind::Character, "Rosaria", raised, {}, {raised}, {pike, better}, true, true},
+        {"a character set as it is", GoalKind::Character, "Rosaria", rosaria, {}, {rosaria}, {pike, better}, false, false},
+        {"a character added", GoalKind::Character, "Amber", OwnedCharacter{"Amber", 40, 1}, {},
+         {rosaria, {"Amber", 40, 1}}, {pike, better}, true, false},
+        {"a character taken out", GoalKind::Character, "Rosaria", {}, {}, {}, {pike, better}, true, false},
+        {"one not held taken out", GoalKind::Character, "Amber", {}, {}, {rosaria}, {pike, better}, false, false},
+        {"the weapon's copy furthest along replaced", GoalKind::Weapon, "CrescentPike", {}, best, {rosaria}, {pike, best}, true, true},
+        {"the weapon's copy furthest along taken out", GoalKind::Weapon, "CrescentPike", {}, {}, {rosaria}, {pike}, true, false},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Player p;
+        p.roster.weapons.push_back(better);
+        const auto goalsBefore = p.plan.goals();
+        auto outcome = planner::planOwned(p.plan, p.roster, c.kind, c.key, c.character, c.weapon);
+        EXPECT_EQ(outcome.roster.characters, c.characters);
+        EXPECT_EQ(outcome.roster.weapons, c.weapons);
+        EXPECT_EQ(outcome.changes(), c.changes);
+        EXPECT_EQ(outcome.have, p.plan.inventory());
+        ASSERT_EQ(outcome.follow.size(), c.follows ? 1u : 0u);
+        if (c.follows) {
+            auto& after = outcome.follow[0].after;
+            EXPECT_EQ(after.subject, c.key);
+            const auto [level, phase] = c.character ? std::pair(c.character->level, c.character->phase)
+                                                    : std::pair(c.weapon->level, c.weapon->phase);
+            EXPECT_EQ(std::tuple(after.level, after.phase), std::tuple(level, phase));
+        } else {
+            EXPECT_EQ(outcome.goals, goalsBefore) << "taking one out or lowering it leaves its goals";
+        }
+        auto imported = planner::applyImport(p.plan, p.roster, outcome);
+        ASSERT_TRUE(imported.result.ok());
+        EXPECT_EQ(p.roster, outcome.roster);
+        EXPECT_EQ(p.plan.goals(), outcome.goals);
+    }
+}
+
 TEST(ExchangeImport, TakeImportRefusesWhatCannotBePlannedAndChangesNothing) {
     Player p;
     const auto before = p.stored();

@@ -6,6 +6,7 @@
 #include "app/plan_keeper.h"
 #include "goals/goal_editor.h"
 #include "goals/goal_list.h"
+#include "roster/roster_keeper.h"
 #include "planning_test_helpers.h"
 
 using namespace planningtest;
@@ -472,4 +473,81 @@ TEST_F(GoalScreens, SkippedTalentsAndMaterialsLeaveTheNeeds) {
     const std::string crown = hu->crown;
     host.reopen();
     EXPECT_EQ(PlanKeeper::i->plan().goals()[0].skipped, std::vector<std::string>{crown});
+}
+
+TEST_F(GoalScreens, IHaveThisCharacterPutsItInTheRosterAndGoalsStartFromIt) {
+    const std::string sheet = "OwnedSheet/Card/";
+    auto type = [&](const std::string& row, const std::string& text) {
+        auto input = host.require(sheet + row + "/Stepper/Input").get<engine::InputField>();
+        input->setText(text);
+        input->endEdit();
+        host.frame();
+    };
+    auto amber = defaults(GoalKind::Character, "Amber");
+    ASSERT_TRUE(PlanKeeper::i->addGoal(amber).ok());
+    host.tap("AddButton");
+    immediateBuild();
+    host.tap("SelectionMenu/Choices/PlanCharacter");
+    host.wait(0.5);
+    host.tap(characterCard("Amber"));
+    ASSERT_TRUE(host.shown("CharacterInfoMenu"));
+    const std::string button = "CharacterInfoMenu/Actions/OwnedCharacter";
+    EXPECT_EQ(host.text(button), "I have this character");
+
+    host.tap(button);
+    ASSERT_TRUE(host.shown("OwnedSheet"));
+    EXPECT_EQ(host.text(sheet + "Subject/SubjectName"), "Amber");
+    EXPECT_FALSE(host.shown(sheet + "Actions/RemoveOwned")) << "not in the roster yet";
+    // A talent its phase does not allow is refused with the reason, and nothing is stored.
+    host.tap(sheet + "Talents/NormalAttack/Stepper/Plus");
+    EXPECT_TRUE(host.shown(sheet + "Problem"));
+    EXPECT_EQ(host.text(sheet + "Talents/NormalAttack/Stepper/Value"), "2");
+    const auto before = host.store.values;
+    host.tap(sheet + "Actions/SaveOwned");
+    EXPECT_TRUE(host.shown("OwnedSheet"));
+    EXPECT_TRUE(RosterKeeper::i->roster().characters.empty());
+    host.frames(2);
+    EXPECT_EQ(host.store.values, before);
+
+    for (int k = 0; k < 5; ++k) host.tap(sheet + "Phase/Stepper/Plus");  // the talent comes down to what each phase allows
+    EXPECT_EQ(host.text(sheet + "Talents/NormalAttack/Stepper/Value"), "1");
+    for (int k = 0; k < 6; ++k) host.tap(sheet + "Talents/NormalAttack/Stepper/Plus");
+    type("Level", "75");
+    host.tap(sheet + "Extra/Stepper/Plus");
+    EXPECT_FALSE(host.shown(sheet + "Problem"));
+    host.tap(sheet + "Actions/SaveOwned");
+    EXPECT_FALSE(host.shown("OwnedSheet"));
+    ASSERT_EQ(RosterKeeper::i->roster().characters.size(), 1u);
+    const planner::OwnedCharacter owned{"Amber", 75, 5, {7, 1, 1}, 1};
+    EXPECT_EQ(RosterKeeper::i->roster().characters[0], owned);
+    EXPECT_EQ(host.system.notices.back(), "Amber is in your roster at Lv. 75 \u00B7 phase 5. Its goal starts from these levels now.");
+    const auto& goal = plan().goals()[0];
+    EXPECT_EQ(std::tuple(goal.level, goal.phase, goal.talents), std::tuple(75, 5, std::array{7, 1, 1}));
+    host.frame();
+    EXPECT_EQ(host.text(button), "Mine \u00B7 Lv. 75 \u00B7 phase 5");
+
+    // A new goal starts from the roster's levels; after a reopen too.
+    ASSERT_TRUE(PlanKeeper::i->removeGoal(goal.id).ok());
+    host.reopen();
+    ASSERT_EQ(RosterKeeper::i->roster().characters.size(), 1u);
+    host.tap("AddButton");
+    immediateBuild();
+    host.tap("SelectionMenu/Choices/PlanCharacter");
+    host.wait(0.5);
+    host.tap(characterCard("Amber"));
+    host.tap("CharacterInfoMenu/Actions/SetCharacterGoal");
+    ASSERT_TRUE(host.shown("GoalEditMenu"));
+    EXPECT_EQ(host.require(kLevel + "/Input").get<engine::InputField>()->text(), "75");
+    EXPECT_EQ(host.text(kEdit + "Ascension/PhaseRow/Phase/Value"), "5");
+    EXPECT_EQ(host.text(kEdit + "Talents/NormalAttack/Talent0/Value"), "7");
+    host.tap("GoalEditMenu/MenuHeader/BackButton");
+
+    // Taken out again: the roster is empty and the goals stay as they are.
+    host.tap(button);
+    ASSERT_TRUE(host.shown(sheet + "Actions/RemoveOwned"));
+    host.tap(sheet + "Actions/RemoveOwned");
+    EXPECT_TRUE(RosterKeeper::i->roster().characters.empty());
+    EXPECT_EQ(host.system.notices.back(), "Amber is out of your roster.");
+    host.frame();
+    EXPECT_EQ(host.text(button), "I have this character");
 }

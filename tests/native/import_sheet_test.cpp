@@ -84,6 +84,8 @@ TEST(ImportSheet, TheSummaryComesFirstThenTheChoiceTakesItInAndUndoPutsItBack) {
     auto& mats = h.app().catalogue().materials;
     const std::string first = mats[0]->objectName, second = mats[1]->objectName;
     PlanKeeper::i->setHave(first, 500);  // more than the file's 1: only Replace lowers it
+    ASSERT_TRUE(PlanKeeper::i->addGoal(planner::defaultGoal(h.app().planData(), planner::GoalKind::Character, "Rosaria")).ok());
+    const auto goals = PlanKeeper::i->plan().goals();
     h.frames(2);
     const auto have = PlanKeeper::i->plan().inventory();
     struct Case {
@@ -100,6 +102,8 @@ TEST(ImportSheet, TheSummaryComesFirstThenTheChoiceTakesItInAndUndoPutsItBack) {
         EXPECT_NE(h.text(kMessage).find("This file holds 40 material counts (40 differ from yours), 1 character (1 new); 1 Traveler whose element you choose."),
                   std::string::npos)
             << h.text(kMessage);
+        EXPECT_NE(h.text(kMessage).find("Goals that would start from the file's levels: Rosaria (level 1 \u2192 80)."),
+                  std::string::npos);
         EXPECT_NE(h.text(kMessage).find("Choose the Traveler's element"), std::string::npos);
         ASSERT_TRUE(h.shown("ImportSheet/Card/Traveler"));
         auto* element = h.require("ImportSheet/Card/Traveler/Element").get<engine::Dropdown>().get();
@@ -112,6 +116,8 @@ TEST(ImportSheet, TheSummaryComesFirstThenTheChoiceTakesItInAndUndoPutsItBack) {
         h.tap(std::string("ImportSheet/Card/Choices/") + c.button);
         EXPECT_TRUE(h.shown("ImportSheet/Card/Done/UndoImport"));
         EXPECT_EQ(h.text(kMessage).rfind("Brought in: ", 0), 0u) << h.text(kMessage);
+        EXPECT_NE(h.text(kMessage).find("This goal starts from your levels now: Rosaria (level 1 \u2192 80)."), std::string::npos);
+        EXPECT_EQ(PlanKeeper::i->plan().goals()[0].level, 80);
         EXPECT_EQ(PlanKeeper::i->plan().have(first), c.first);
         EXPECT_EQ(PlanKeeper::i->plan().have(second), 2);
         EXPECT_EQ(RosterKeeper::i->roster().characters.size(), 2u) << "Rosaria and the chosen Traveler";
@@ -126,6 +132,7 @@ TEST(ImportSheet, TheSummaryComesFirstThenTheChoiceTakesItInAndUndoPutsItBack) {
         h.tap("ImportSheet/Card/Done/UndoImport");
         EXPECT_FALSE(h.shown("ImportSheet/Card/Done/UndoImport"));
         EXPECT_EQ(PlanKeeper::i->plan().inventory(), have);
+        EXPECT_EQ(PlanKeeper::i->plan().goals(), goals);
         EXPECT_EQ(RosterKeeper::i->roster(), planner::Roster{});
         h.frames(3);
         auto now = h.store.values;
