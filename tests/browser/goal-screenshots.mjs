@@ -89,6 +89,11 @@ const screens = {
     await app.tapCard('CharacterLayoutSelection', 'Amber');
     await app.waitShown('CharacterInfoMenu');
   }],
+  'owned-sheet': [quiet, async (app) => {
+    await screens['goal-info'][1](app);
+    await app.tap('OwnedCharacter');
+    await app.waitShown('OwnedSheet');
+  }],
   'goal-list': [planned, openGoals],
   'goal-list-empty': [quiet, openGoals],
   'goal-undo': [planned, async (app) => {
