@@ -110,8 +110,8 @@ test('a character and a weapon open the same way: one tap shows the materials, w
     await app.back();
     await app.waitShown('DefaultMenu');
   }
-  assert.deepEqual(seen[0], ['Set a goal', 'For a character', 'For a weapon']);
-  assert.deepEqual(seen[1], seen[0]);
+  assert.deepEqual(seen[0], ['Set a goal', 'I have this character', 'For a character', 'For a weapon']);
+  assert.deepEqual(seen[1], ['Set a goal', 'I have this weapon', 'For a character', 'For a weapon']);
   app.assertNoErrors();
 });
 

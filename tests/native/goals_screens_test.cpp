@@ -85,7 +85,7 @@ TEST_F(GoalScreens, ACharacterGoalFromItsInformationScreenInAFewTaps) {
     EXPECT_EQ(ga().CharacterSelected, character("Amber"));
 
     host.tap("CharacterInfoMenu/Actions/SetCharacterGoal");
-    EXPECT_EQ(host.text(kEdit + "Subject/SubjectName"), "Amber");
+    EXPECT_EQ(host.text(kEdit + "OwnedSubject/OwnedName"), "Amber");
     EXPECT_EQ(host.require(kEdit + "Subject/Portrait").get<engine::Image>()->picture(), picture("character/Amber"));
     EXPECT_EQ(host.require(kLevel + "/Input").get<engine::InputField>()->text(), "1");
     EXPECT_EQ(host.text(kEdit + "Ascension/PhaseRow/TargetPhase/Value"), "6");
@@ -129,7 +129,7 @@ TEST_F(GoalScreens, AWeaponGoalHasNoTalents) {
     host.tap("WeaponInfoMenu/Actions/SetWeaponGoal");
     ASSERT_TRUE(host.shown("GoalEditMenu"));
     EXPECT_FALSE(host.shown(kEdit + "Talents"));
-    EXPECT_EQ(host.text(kEdit + "Subject/SubjectName"), weapon("AmosBow")->weaponName);
+    EXPECT_EQ(host.text(kEdit + "OwnedSubject/OwnedName"), weapon("AmosBow")->weaponName);
     host.tap("GoalEditMenu/Actions/CommitGoal");
     ASSERT_EQ(plan().goals().size(), 1u);
     EXPECT_EQ(plan().goals()[0].kind, GoalKind::Weapon);
@@ -213,7 +213,7 @@ TEST_F(GoalScreens, EditingKeepsTheGoalsPlaceAndMovingChangesIt) {
     host.tap(control(1, "Edit"));
     ASSERT_TRUE(host.shown("GoalEditMenu"));
     EXPECT_EQ(host.text("GoalEditMenu/Actions/CommitGoal"), "Save");
-    EXPECT_EQ(host.text(kEdit + "Subject/SubjectName"), character("HuTao")->displayName);
+    EXPECT_EQ(host.text(kEdit + "OwnedSubject/OwnedName"), character("HuTao")->displayName);
     host.tap(kTargetAttack + "/Minus");
     host.tap("GoalEditMenu/Actions/CommitGoal");
     ASSERT_TRUE(host.shown("GoalsMenu"));
@@ -496,12 +496,12 @@ TEST_F(GoalScreens, IHaveThisCharacterPutsItInTheRosterAndGoalsStartFromIt) {
 
     host.tap(button);
     ASSERT_TRUE(host.shown("OwnedSheet"));
-    EXPECT_EQ(host.text(sheet + "Subject/SubjectName"), "Amber");
+    EXPECT_EQ(host.text(sheet + "OwnedSubject/OwnedName"), "Amber");
     EXPECT_FALSE(host.shown(sheet + "Actions/RemoveOwned")) << "not in the roster yet";
     // A talent its phase does not allow is refused with the reason, and nothing is stored.
-    host.tap(sheet + "Talents/NormalAttack/Stepper/Plus");
-    EXPECT_TRUE(host.shown(sheet + "Problem"));
-    EXPECT_EQ(host.text(sheet + "Talents/NormalAttack/Stepper/Value"), "2");
+    host.tap(sheet + "OwnedTalents/OwnedAttack/Stepper/Plus");
+    EXPECT_TRUE(host.shown(sheet + "OwnedProblem"));
+    EXPECT_EQ(host.text(sheet + "OwnedTalents/OwnedAttack/Stepper/Value"), "2");
     const auto before = host.store.values;
     host.tap(sheet + "Actions/SaveOwned");
     EXPECT_TRUE(host.shown("OwnedSheet"));
@@ -509,12 +509,12 @@ TEST_F(GoalScreens, IHaveThisCharacterPutsItInTheRosterAndGoalsStartFromIt) {
     host.frames(2);
     EXPECT_EQ(host.store.values, before);
 
-    for (int k = 0; k < 5; ++k) host.tap(sheet + "Phase/Stepper/Plus");  // the talent comes down to what each phase allows
-    EXPECT_EQ(host.text(sheet + "Talents/NormalAttack/Stepper/Value"), "1");
-    for (int k = 0; k < 6; ++k) host.tap(sheet + "Talents/NormalAttack/Stepper/Plus");
-    type("Level", "75");
-    host.tap(sheet + "Extra/Stepper/Plus");
-    EXPECT_FALSE(host.shown(sheet + "Problem"));
+    for (int k = 0; k < 5; ++k) host.tap(sheet + "OwnedPhase/Stepper/Plus");  // the talent comes down to what each phase allows
+    EXPECT_EQ(host.text(sheet + "OwnedTalents/OwnedAttack/Stepper/Value"), "1");
+    for (int k = 0; k < 6; ++k) host.tap(sheet + "OwnedTalents/OwnedAttack/Stepper/Plus");
+    type("OwnedLevel", "75");
+    host.tap(sheet + "OwnedExtra/Stepper/Plus");
+    EXPECT_FALSE(host.shown(sheet + "OwnedProblem"));
     host.tap(sheet + "Actions/SaveOwned");
     EXPECT_FALSE(host.shown("OwnedSheet"));
     ASSERT_EQ(RosterKeeper::i->roster().characters.size(), 1u);
