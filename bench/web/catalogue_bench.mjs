@@ -96,9 +96,9 @@ function instrument() {
     const m = b.m;
     if (!m || m.t0 === null || m.allAt !== null) return;
     const list = document.querySelector(`[data-name="${m.list}"]`);
-    if (!list || !list.checkVisibility()) return;
+    if (!list || !list.checkVisibility({ visibilityProperty: true })) return;
     if (m.shownAt === null) m.shownAt = performance.now();
-    const cards = [...list.querySelectorAll(':scope > .pick-card')].filter((c) => c.checkVisibility());
+    const cards = [...list.querySelectorAll(':scope > .pick-card')].filter((c) => c.checkVisibility({ visibilityProperty: true }));
     if (cards.length !== m.lastCount) {
       m.steps++;
       m.lastCount = cards.length;
@@ -223,7 +223,7 @@ async function asYouType(page, screen, typed) {
   for (const ch of typed) keys.push(await key(page, () => page.keyboard.type(ch), `${screen.filters}: "${ch}" typed`));
   const value = await search.inputValue();
   if (value !== typed) throw new Error(`${screen.filters}: the search box holds "${value}", not "${typed}"`);
-  const shown = await page.locator(`${byName(screen.list)} > .pick-card`).evaluateAll((cards) => cards.filter((c) => c.checkVisibility()).length);
+  const shown = await page.locator(`${byName(screen.list)} > .pick-card`).evaluateAll((cards) => cards.filter((c) => c.checkVisibility({ visibilityProperty: true })).length);
   return { filter: screen.filter, choice, on, off, typed, keys, shown };
 }
 

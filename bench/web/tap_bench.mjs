@@ -58,8 +58,8 @@ const ARM = {
     const before = field();
     window.__input.arm(() => field() !== before);
   },
-  edit: () => window.__input.arm(() => document.querySelector('[data-name="PanelEditMenu"]').checkVisibility()),
-  hub: () => window.__input.arm(() => document.querySelector('[data-name="SelectionMenu"]').checkVisibility()),
+  edit: () => window.__input.arm(() => document.querySelector('[data-name="PanelEditMenu"]').checkVisibility({ visibilityProperty: true })),
+  hub: () => window.__input.arm(() => document.querySelector('[data-name="SelectionMenu"]').checkVisibility({ visibilityProperty: true })),
   floor: () => {
     const before = document.getElementById('count').textContent;
     window.__input.arm(() => document.getElementById('count').textContent !== before);
@@ -68,7 +68,7 @@ const ARM = {
     window.__input.arm(() => {
       const menus = ['PanelEditMenu', 'SelectionMenu'].map((m) => document.querySelector(`[data-name="${m}"]`));
       const board = document.querySelector('[data-name="DefaultMenu"]');
-      return menus.every((m) => !m.checkVisibility()) && board.checkVisibility() && !board.hidden &&
+      return menus.every((m) => !m.checkVisibility({ visibilityProperty: true })) && board.checkVisibility({ visibilityProperty: true }) && !board.hidden &&
         document.querySelectorAll(panels).length === n;
     }),
 };
@@ -122,7 +122,7 @@ function planWatch(said) {
     w.at = performance.now();
     w.expectedAt = w.rangeAt = null;
   });
-  const shown = (name) => document.querySelector(`[data-name="${name}"]`)?.checkVisibility() ?? false;
+  const shown = (name) => document.querySelector(`[data-name="${name}"]`)?.checkVisibility({ visibilityProperty: true }) ?? false;
   const step = () => {
     if (w.at !== null && w.rangeAt === null && shown('PlanMenu')) {
       const status = shown('PlanStatus');
@@ -257,8 +257,8 @@ async function openPlan(page) {
   await plainTap(page, 'OpenPlan');
   await page.waitForFunction(
     () => document.querySelector('[data-name="PlanGoals"] [data-name="When"]') &&
-      document.querySelector('[data-name="PlanMenu"]').checkVisibility() &&
-      !document.querySelector('[data-name="PlanStatus"]').checkVisibility(),
+      document.querySelector('[data-name="PlanMenu"]').checkVisibility({ visibilityProperty: true }) &&
+      !document.querySelector('[data-name="PlanStatus"]').checkVisibility({ visibilityProperty: true }),
     null,
     { timeout: TIMEOUT },
   );

@@ -47,7 +47,7 @@ test('no control on screen is smaller than 44×44 on a 360-wide phone', async (t
   await eachScreen(t, async (app, screen) => {
     const found = await app.page.evaluate(() =>
       [...document.querySelectorAll('#app button, #app input, #app select')]
-        .filter((el) => el.getClientRects().length > 0)
+        .filter((el) => el.checkVisibility({ visibilityProperty: true }) && !el.closest('[hidden]'))
         .map((el) => ({ el, r: el.getBoundingClientRect() }))
         .filter(({ r }) => r.bottom > 0 && r.top < innerHeight && r.right > 0 && r.left < innerWidth)
         .filter(({ r }) => r.width < 43.5 || r.height < 43.5)

@@ -28,7 +28,7 @@ function dayList(app, day) {
   return app.page.evaluate((day) => {
     const wrapper = document.querySelector(`[data-name="${day}LayoutScroll"]`);
     const names = [...document.querySelectorAll(`[data-name="${day}Layout"] [data-name="MaterialName"]`)];
-    return { shown: wrapper.checkVisibility(), names: names.map((n) => n.textContent) };
+    return { shown: wrapper.checkVisibility({ visibilityProperty: true }), names: names.map((n) => n.textContent) };
   }, day);
 }
 
@@ -99,7 +99,7 @@ test("today's weekday header is green and the highlight moves when the day turns
   const week = () =>
     app.page.evaluate(() =>
       [...document.querySelectorAll('[data-name$="LayoutScroll"].day-wrapper')]
-        .filter((w) => w.checkVisibility())
+        .filter((w) => w.checkVisibility({ visibilityProperty: true }))
         .map((w) => w.querySelector('[data-name="DayText"]').textContent),
     );
   assert.equal(await headerColour(app, 'Wednesday'), GREEN);
@@ -187,9 +187,9 @@ test('the floating buttons step aside while the board scrolls', async (t) => {
     for (let k = 0; k < 12; k++) {
       view.scrollTop += 40;
       await frame();
-      hidden ||= !edit.checkVisibility();
+      hidden ||= !edit.checkVisibility({ visibilityProperty: true });
     }
-    return { hidden, stillHidden: !edit.checkVisibility() };
+    return { hidden, stillHidden: !edit.checkVisibility({ visibilityProperty: true }) };
   });
   assert.ok(seen.hidden, 'hidden while moving');
   assert.ok(seen.stillHidden, 'hidden until the board stops');

@@ -85,7 +85,7 @@ async function inspect({ root: rootSelector, ends }) {
   let steady = [];
   const settle = async () => {
     await frames(1);
-    for (const until = performance.now() + 1000; (unpainted() || steady.some((el) => !el.checkVisibility())) && performance.now() < until; ) await frames(1);
+    for (const until = performance.now() + 1000; (unpainted() || steady.some((el) => !el.checkVisibility({ visibilityProperty: true }))) && performance.now() < until; ) await frames(1);
   };
   const name = (el) => {
     const names = [];
@@ -270,12 +270,12 @@ async function inspect({ root: rootSelector, ends }) {
   // Scroll views as the player moves them: from the top down.
   const views = [root, ...root.querySelectorAll('*')]
     .filter((el) => /auto|scroll/.test(getComputedStyle(el).overflowY))
-    .filter((el) => el.checkVisibility() && el.scrollHeight > el.clientHeight + 1);
+    .filter((el) => el.checkVisibility({ visibilityProperty: true }) && el.scrollHeight > el.clientHeight + 1);
   const start = views.map((v) => v.scrollTop);
   await settle();
   look();
   for (const v of views) {
-    steady = [...root.querySelectorAll(CONTROLS)].filter((el) => !v.contains(el) && el.checkVisibility());
+    steady = [...root.querySelectorAll(CONTROLS)].filter((el) => !v.contains(el) && el.checkVisibility({ visibilityProperty: true }));
     const step = Math.max(v.clientHeight / 2, v.clientHeight - 80);
     // Down to the end, which moves as the list lays out what comes into view.
     for (let k = 0; k < 200; k++) {
@@ -290,7 +290,7 @@ async function inspect({ root: rootSelector, ends }) {
   // Whatever is still out of view (behind a nested scroll view), brought to the middle of it.
   if (!ends) {
     for (const el of root.querySelectorAll(CONTROLS)) {
-      if (seen.get(el) === null || !el.checkVisibility()) continue;
+      if (seen.get(el) === null || !el.checkVisibility({ visibilityProperty: true })) continue;
       const r = el.getBoundingClientRect();
       for (let a = el.parentElement; a && a !== document.documentElement; a = a.parentElement) {
         const s = getComputedStyle(a);

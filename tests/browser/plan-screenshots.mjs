@@ -19,7 +19,7 @@ for (const size of PHONES) {
   await app.tap('AddButton');
   await app.tap('OpenPlan');
   await app.waitShown('PlanMenu');
-  await app.page.waitForFunction(() => !document.querySelector('[data-name="PlanStatus"]')?.checkVisibility());
+  await app.page.waitForFunction(() => !document.querySelector('[data-name="PlanStatus"]')?.checkVisibility({ visibilityProperty: true }));
   await app.frames(3);
   await app.page.waitForTimeout(300);
   await app.screenshot(docsScreen(`plan-${size.width}.png`));

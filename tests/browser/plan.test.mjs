@@ -23,7 +23,7 @@ async function openPlan(app) {
 // The expected plan, then the range: the status line goes once both are drawn.
 async function settled(app) {
   await app.page.waitForFunction(
-    (sel) => document.querySelectorAll(sel).length > 0 && !document.querySelector('[data-name="PlanStatus"]').checkVisibility(),
+    (sel) => document.querySelectorAll(sel).length > 0 && !document.querySelector('[data-name="PlanStatus"]').checkVisibility({ visibilityProperty: true }),
     WHEN,
   );
 }

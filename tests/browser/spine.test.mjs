@@ -33,8 +33,8 @@ test('menus open by taps, the delayed switch shows a filled list, and the back k
         const hub = document.querySelector('[data-name="SelectionMenu"]');
         const check = () => {
           const menu = document.querySelector('[data-name="MaterialMenu"]');
-          if (menu && menu.checkVisibility())
-            resolve({ cards: menu.querySelectorAll('[data-name="MaterialLayout"] > .pick-card').length, hubShown: hub.checkVisibility() });
+          if (menu && menu.checkVisibility({ visibilityProperty: true }))
+            resolve({ cards: menu.querySelectorAll('[data-name="MaterialLayout"] > .pick-card').length, hubShown: hub.checkVisibility({ visibilityProperty: true }) });
           else requestAnimationFrame(check);
         };
         check();

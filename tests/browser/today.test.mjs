@@ -27,11 +27,11 @@ const planned = storedBoard([tracked('TeachingsOfBallad'), tracked('TeachingsOfF
 function todayCard(app) {
   return app.page.evaluate(() => {
     const card = document.querySelector('[data-name="TodayCard"]');
-    const rows = [...card.querySelectorAll('[data-name="TodayRow(Clone)"]')].filter((r) => r.checkVisibility());
+    const rows = [...card.querySelectorAll('[data-name="TodayRow(Clone)"]')].filter((r) => r.checkVisibility({ visibilityProperty: true }));
     const text = (el, n) => el.querySelector(`[data-name="${n}"]`).textContent;
     const fold = card.querySelector('[data-name="TodayFold"]');
     return {
-      shown: card.checkVisibility(),
+      shown: card.checkVisibility({ visibilityProperty: true }),
       title: text(card, 'Title'),
       summary: text(card, 'TodaySummary'),
       rows: rows.map((r) => {
@@ -40,13 +40,13 @@ function todayCard(app) {
         return {
           place: name.textContent,
           cost: text(r, 'Cost'),
-          tick: tick.checkVisibility() ? tick.getAttribute('aria-pressed') : null,
+          tick: tick.checkVisibility({ visibilityProperty: true }) ? tick.getAttribute('aria-pressed') : null,
           done: r.classList.contains('done') && getComputedStyle(name).textDecorationLine === 'line-through',
           materials: [...r.querySelectorAll('[data-name="TodayMaterial(Clone)"]')].map((m) => [text(m, 'Name'), text(m, 'Missing')]),
           portraits: r.querySelectorAll('[data-name="TodayPortrait(Clone)"]').length,
         };
       }),
-      fold: fold.checkVisibility() ? fold.textContent : null,
+      fold: fold.checkVisibility({ visibilityProperty: true }) ? fold.textContent : null,
     };
   });
 }
@@ -200,7 +200,7 @@ async function planDates(app) {
   await app.tap('TodayWhen');
   await app.waitShown('PlanMenu');
   await app.page.waitForFunction(
-    (sel) => document.querySelectorAll(sel).length > 0 && !document.querySelector('[data-name="PlanStatus"]').checkVisibility(),
+    (sel) => document.querySelectorAll(sel).length > 0 && !document.querySelector('[data-name="PlanStatus"]').checkVisibility({ visibilityProperty: true }),
     WHEN,
   );
   return {

@@ -4,7 +4,7 @@ import createFarmPlanner from './farm_planner.js';
 import { installBackupRestore } from './backup.js';
 import { installExportSave } from './export.js';
 import { installImportPicker } from './import.js';
-import { Kind, Renderer } from './renderer.js';
+import { KEPT_UNDER, Kind, Renderer } from './renderer.js';
 import { createServices } from './services.js';
 
 const HOME = '/home/web';
@@ -347,6 +347,16 @@ async function boot() {
   }
   root.addEventListener('focusin', (e) => {
     const el = e.target;
+    // A control of a screen kept laid out under another: focus goes to the screen on top.
+    const under = el.closest(`${KEPT_UNDER}[hidden]`);
+    if (under) {
+      const menus = [...root.querySelectorAll('.menu:not([hidden]), .overlay:not([hidden])')].filter((m) => !m.closest('[hidden]'));
+      const top = menus.at(-1);
+      const next = top && top.querySelector('button:not([disabled]), input:not([disabled]), select:not([disabled]), [tabindex]');
+      if (next) next.focus();
+      else el.blur();
+      return;
+    }
     if (el.fpKind !== Kind.Input) return;
     M._fp_focus(el.fpH);
     if (!el.fpNumeric) return;

@@ -300,6 +300,10 @@ function isControl(el) {
   return k === Kind.Button || k === Kind.Toggle || k === Kind.Input || k === Kind.Select || k === Kind.Slider;
 }
 
+// Screens a hidden state leaves laid out under the others (board.css): hidden
+// from assistive technology here, and focus kept out of them (app.js).
+export const KEPT_UNDER = '.menu.board';
+
 export class Renderer {
   constructor(root) {
     this.root = root;
@@ -375,6 +379,7 @@ export class Renderer {
         case Op.Active: {
           const el = els[words[i]];
           el.hidden = !words[i + 1];
+          if (el.matches(KEPT_UNDER)) el.toggleAttribute('aria-hidden', el.hidden);
           i += 2;
           toggled.add(el);
           break;
