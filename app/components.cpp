@@ -37,6 +37,7 @@
 #include "planning/object_selection.h"
 #include "roster/import_sheet.h"
 #include "roster/roster_keeper.h"
+#include "roster/roster_screen.h"
 #include "schedule/plan_screen.h"
 #include "schedule/schedule_keeper.h"
 #include "schedule/today_done_keeper.h"
@@ -120,6 +121,8 @@ void registerAllComponents() {
     r.add<TodayDoneKeeper>();
     r.add<RosterKeeper>();
     r.add<ImportSheet>();
+    r.add<RosterScreen>();
+    r.add<RosterRow>();
     r.add<PlanScreen>();
     r.add<PlanGoalRow>();
     r.add<PlanChartRow>();
