@@ -38,6 +38,7 @@
 #include "roster/import_sheet.h"
 #include "roster/owned_sheet.h"
 #include "roster/roster_keeper.h"
+#include "roster/roster_screen.h"
 #include "schedule/plan_screen.h"
 #include "schedule/schedule_keeper.h"
 #include "schedule/today_done_keeper.h"
@@ -123,6 +124,8 @@ void registerAllComponents() {
     r.add<ImportSheet>();
     r.add<OwnedSheet>();
     r.add<OwnedButton>();
+    r.add<RosterScreen>();
+    r.add<RosterRow>();
     r.add<PlanScreen>();
     r.add<PlanGoalRow>();
     r.add<PlanChartRow>();

@@ -12,6 +12,7 @@
 #include "board/panel.h"
 #include "board/panel_constructor.h"
 #include "board/tracking_undo.h"
+#include "browsers/list_order.h"
 #include "catalogue/catalogue.h"
 #include "goals/material_view.h"
 #include "navigation/menu_manager.h"
@@ -165,35 +166,6 @@ void GameAsset::adoptCounts(const std::vector<std::string>& materials) {
     redrawCounts(shown);
 }
 
-namespace {
-// Stable ascending sort that replaces the list.
-template <class T, class Less>
-void sortBy(std::vector<std::shared_ptr<T>>& list, Less less) {
-    std::vector<std::shared_ptr<T>> sorted = list;
-    std::stable_sort(sorted.begin(), sorted.end(), [&](auto& a, auto& b) { return less(*a, *b); });
-    list = std::move(sorted);
-}
-
-// Stable sort by a text in collation order, with the collator asked once.
-template <class T, class Text>
-void sortByText(std::vector<std::shared_ptr<T>>& list, Text text, const engine::Collator* collator) {
-    std::vector<std::string> texts;
-    texts.reserve(list.size());
-    for (auto& x : list) texts.push_back(text(*x));
-    std::vector<std::uint32_t> rank;
-    if (collator) rank = collator->ranks(texts);
-    std::vector<std::size_t> order(list.size());
-    for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        return collator ? rank[a] < rank[b] : texts[a] < texts[b];
-    });
-    std::vector<std::shared_ptr<T>> sorted;
-    sorted.reserve(list.size());
-    for (auto k : order) sorted.push_back(list[k]);
-    list = std::move(sorted);
-}
-}  // namespace
-
 void GameAsset::start() {
     if (PlanKeeper::i)
         PlanKeeper::i->listen(*this, [this](const planner::Change& c) {
@@ -215,15 +187,15 @@ void GameAsset::start() {
     selectedForSelectionCharacter = true;
 
     const engine::Collator* collator = world().platform().collator;
-    sortByText(weaponList, [](const GameWeapon& w) { return w.weaponName; }, collator);
-    sortBy(weaponList, [](const GameWeapon& a, const GameWeapon& b) { return a.stars < b.stars; });
-    sortByText(materialList, [](const GameMaterial& m) { return m.materialName; }, collator);
-    sortBy(materialList, [](const GameMaterial& a, const GameMaterial& b) { return a.stars < b.stars; });
-    sortByText(characterList, [](const GameCharacter& c) { return c.displayName; }, collator);
-    sortBy(characterList, [](const GameCharacter& a, const GameCharacter& b) {
-        return static_cast<int>(a.characterElement) < static_cast<int>(b.characterElement);
+    order::byText(weaponList, [](const auto& w) { return w->weaponName; }, collator);
+    order::stable(weaponList, [](const auto& a, const auto& b) { return a->stars < b->stars; });
+    order::byText(materialList, [](const auto& m) { return m->materialName; }, collator);
+    order::stable(materialList, [](const auto& a, const auto& b) { return a->stars < b->stars; });
+    order::byText(characterList, [](const auto& c) { return c->displayName; }, collator);
+    order::stable(characterList, [](const auto& a, const auto& b) {
+        return static_cast<int>(a->characterElement) < static_cast<int>(b->characterElement);
     });
-    sortByText(characterList, [](const GameCharacter& c) { return c.stars; }, collator);
+    order::byText(characterList, [](const auto& c) { return c->stars; }, collator);
 
     auto& store = AppRun::current().store();
     if (store.hasKey(kTimesOpenedKey)) nbTimeOpened = store.getInt(kTimesOpenedKey, nbTimeOpened);

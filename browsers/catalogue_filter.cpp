@@ -51,7 +51,6 @@ int weaponTypeOf(GameWeapon::Category c) {
 }  // namespace
 
 bool CatalogueFilter::passes(const engine::ScreenObject& card, const search::Query& text) const {
-    int wantStars = starsOf(stars);
     switch (objectType) {
         case ObjectType::Material: {
             auto p = card.get<MaterialPanel>();
@@ -59,20 +58,11 @@ bool CatalogueFilter::passes(const engine::ScreenObject& card, const search::Que
         }
         case ObjectType::Weapon: {
             auto p = card.get<WeaponPanel>();
-            if (!p || !p->gameWeapon) return true;
-            auto& w = *p->gameWeapon;
-            if (int t = choice(weaponType); t && weaponTypeOf(w.category) != t - 1) return false;
-            if (wantStars && w.stars != wantStars) return false;
-            return text.matches(w.weaponName);
+            return !p || !p->gameWeapon || passesWeapon(*p->gameWeapon, text);
         }
         case ObjectType::Character: {
             auto p = card.get<CharacterPanel>();
-            if (!p || !p->Character) return true;
-            auto& c = *p->Character;
-            if (int e = choice(element); e && static_cast<int>(c.characterElement) != e - 1) return false;
-            if (int t = choice(weaponType); t && static_cast<int>(c.characterWeapon) != t - 1) return false;
-            if (wantStars && cards::parseStars(c.stars) != wantStars) return false;
-            return text.matches(c.displayName);
+            return !p || !p->Character || passesCharacter(*p->Character, text);
         }
     }
     return true;
@@ -85,6 +75,19 @@ bool CatalogueFilter::passesMaterial(const GameMaterial& m, const search::Query&
     }
     if (int wantStars = starsOf(stars); wantStars && m.stars != wantStars) return false;
     return text.matches(m.materialName);
+}
+
+bool CatalogueFilter::passesWeapon(const GameWeapon& w, const search::Query& text) const {
+    if (int t = choice(weaponType); t && weaponTypeOf(w.category) != t - 1) return false;
+    if (int wantStars = starsOf(stars); wantStars && w.stars != wantStars) return false;
+    return text.matches(w.weaponName);
+}
+
+bool CatalogueFilter::passesCharacter(const GameCharacter& c, const search::Query& text) const {
+    if (int e = choice(element); e && static_cast<int>(c.characterElement) != e - 1) return false;
+    if (int t = choice(weaponType); t && static_cast<int>(c.characterWeapon) != t - 1) return false;
+    if (int wantStars = starsOf(stars); wantStars && cards::parseStars(c.stars) != wantStars) return false;
+    return text.matches(c.displayName);
 }
 
 void CatalogueFilter::Apply() {
@@ -101,7 +104,10 @@ void CatalogueFilter::Apply() {
     seenCount_ = cards->childCount();
     seenFirst_ = seenCount_ ? cards->children().front().get() : nullptr;
     seenLast_ = seenCount_ ? cards->children().back().get() : nullptr;
-    bool none = live > 0 && shown == 0;
+    showNoMatch(live > 0 && shown == 0);
+}
+
+void CatalogueFilter::showNoMatch(bool none) {
     if (noMatch && noMatch->activeSelf() != none) noMatch->setActive(none);
     if (none && noMatchText) {
         std::string q = query ? query->text() : std::string();

@@ -10,7 +10,9 @@
 #include "browsers/name_search.h"
 #include "engine/ui.h"
 
+struct GameCharacter;
 struct GameMaterial;
+struct GameWeapon;
 
 class CatalogueFilter : public engine::Behaviour<CatalogueFilter> {
 public:
@@ -39,8 +41,12 @@ public:
 
     // Whether a card's record passes the query (folded once per pass) and the filters.
     bool passes(const engine::ScreenObject& card, const search::Query& text) const;
-    // The material rule on its own, for lists of other rows (the inventory's).
+    // Each record's rule on its own, for lists of other rows (the inventory's, the roster's).
     bool passesMaterial(const GameMaterial& m, const search::Query& text) const;
+    bool passesWeapon(const GameWeapon& w, const search::Query& text) const;
+    bool passesCharacter(const GameCharacter& c, const search::Query& text) const;
+    // Shows the no-match line, naming the query, or hides it.
+    void showNoMatch(bool none);
 
 private:
     // What the cards were when last filtered: a rebuilt list has other objects.

@@ -1,8 +1,7 @@
 #include "browsers/change_order.h"
 
-#include <algorithm>
-
 #include "app/game_asset.h"
+#include "browsers/list_order.h"
 #include "browsers/character_panel.h"
 #include "browsers/material_panel.h"
 #include "browsers/weapon_panel.h"
@@ -50,72 +49,47 @@ void ChangeOrder::HandleInputData() {
     }
 }
 
-namespace {
-// Sorts a copy stably by key and stores it back in place of the list.
-template <class T, class Less>
-void sortInto(std::vector<std::shared_ptr<T>>& list, Less less) {
-    std::vector<std::shared_ptr<T>> sorted = list;
-    std::stable_sort(sorted.begin(), sorted.end(), [&](const auto& a, const auto& b) { return less(*a, *b); });
-    list = std::move(sorted);
-}
-
-// The platform's culture-aware ordering.
-struct TextLess {
-    const engine::Collator* collator;
-    bool operator()(const std::string& a, const std::string& b) const {
-        return collator ? collator->compare(a, b) < 0 : a < b;
-    }
-};
-}  // namespace
 
 void ChangeOrder::OrderByMaterialStars() {
     if (!GameAsset::i) return;
-    sortInto(GameAsset::i->materialList, [](const GameMaterial& a, const GameMaterial& b) { return a.stars < b.stars; });
+    order::stable(GameAsset::i->materialList, [](const auto& a, const auto& b) { return a->stars < b->stars; });
     ReconstructMaterialPanel();
 }
 
 void ChangeOrder::OrderByMaterialName() {
     if (!GameAsset::i) return;
-    TextLess less{world().platform().collator};
-    sortInto(GameAsset::i->materialList,
-             [&](const GameMaterial& a, const GameMaterial& b) { return less(a.materialName, b.materialName); });
+    order::byText(GameAsset::i->materialList, [](const auto& m) { return m->materialName; }, world().platform().collator);
     ReconstructMaterialPanel();
 }
 
 void ChangeOrder::OrderByWeaponStars() {
     if (!GameAsset::i) return;
-    sortInto(GameAsset::i->weaponList, [](const GameWeapon& a, const GameWeapon& b) { return a.stars < b.stars; });
+    order::stable(GameAsset::i->weaponList, [](const auto& a, const auto& b) { return a->stars < b->stars; });
     ReconstructWeaponPanel();
 }
 
 void ChangeOrder::OrderByWeaponName() {
     if (!GameAsset::i) return;
-    TextLess less{world().platform().collator};
-    sortInto(GameAsset::i->weaponList,
-             [&](const GameWeapon& a, const GameWeapon& b) { return less(a.weaponName, b.weaponName); });
+    order::byText(GameAsset::i->weaponList, [](const auto& w) { return w->weaponName; }, world().platform().collator);
     ReconstructWeaponPanel();
 }
 
 void ChangeOrder::OrderByCharacterStars() {
     if (!GameAsset::i) return;
-    TextLess less{world().platform().collator};
-    sortInto(GameAsset::i->characterList,
-             [&](const GameCharacter& a, const GameCharacter& b) { return less(a.stars, b.stars); });
+    order::byText(GameAsset::i->characterList, [](const auto& c) { return c->stars; }, world().platform().collator);
     ReconstructCharacterPanel();
 }
 
 void ChangeOrder::OrderByCharacterName() {
     if (!GameAsset::i) return;
-    TextLess less{world().platform().collator};
-    sortInto(GameAsset::i->characterList,
-             [&](const GameCharacter& a, const GameCharacter& b) { return less(a.displayName, b.displayName); });
+    order::byText(GameAsset::i->characterList, [](const auto& c) { return c->displayName; }, world().platform().collator);
     ReconstructCharacterPanel();
 }
 
 void ChangeOrder::OrderByCharacterElements() {
     if (!GameAsset::i) return;
-    sortInto(GameAsset::i->characterList, [](const GameCharacter& a, const GameCharacter& b) {
-        return static_cast<int>(a.characterElement) < static_cast<int>(b.characterElement);
+    order::stable(GameAsset::i->characterList, [](const auto& a, const auto& b) {
+        return static_cast<int>(a->characterElement) < static_cast<int>(b->characterElement);
     });
     ReconstructCharacterPanel();
 }

@@ -138,8 +138,6 @@ void InventoryScreen::describe(engine::TypeBuilder<InventoryScreen>& t) {
         .field("kindNames", &InventoryScreen::kindNames)
         .field("needed", &InventoryScreen::needed)
         .field("everything", &InventoryScreen::everything)
-        .field("noMatch", &InventoryScreen::noMatch)
-        .field("noMatchText", &InventoryScreen::noMatchText)
         .field("emptyHint", &InventoryScreen::emptyHint)
         .op("ShowNeeded", &InventoryScreen::ShowNeeded)
         .op("ShowEverything", &InventoryScreen::ShowEverything)
@@ -350,12 +348,7 @@ void InventoryScreen::filterItems() {
             ++shown;
         }
     }
-    bool none = rows > 0 && shown == 0;
-    if (noMatch && noMatch->activeSelf() != none) noMatch->setActive(none);
-    if (none && noMatchText) {
-        std::string q = filter && filter->query ? filter->query->text() : std::string();
-        noMatchText->setText(q.empty() ? "Nothing matches these filters." : "Nothing matches \u201C" + q + "\u201D.");
-    }
+    if (filter) filter->showNoMatch(rows > 0 && shown == 0);
     if (emptyHint) emptyHint->setActive(rows == 0);
 }
 

@@ -60,13 +60,11 @@ public:
     std::shared_ptr<engine::ScreenObject> list;
     std::shared_ptr<InventoryRow> row;       // template
     std::shared_ptr<engine::Text> header;    // template: a group's title
-    // The search box and kind filter, read with the material catalogue's rule; its own list is unset.
+    // The search box, kind filter and no-match line, read with the material catalogue's rule; its own list is unset.
     std::shared_ptr<CatalogueFilter> filter;
     std::shared_ptr<engine::Dropdown> kindNames;  // the kind filter: its options name the kinds
     std::shared_ptr<engine::Toggle> needed;
     std::shared_ptr<engine::Toggle> everything;
-    std::shared_ptr<engine::ScreenObject> noMatch;
-    std::shared_ptr<engine::Text> noMatchText;
     std::shared_ptr<engine::ScreenObject> emptyHint;
 
     void awake() override;

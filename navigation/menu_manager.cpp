@@ -31,6 +31,7 @@ void MenuManager::describe(engine::TypeBuilder<MenuManager>& t) {
         .field("InventoryMenu", &MenuManager::InventoryMenu)
         .field("MyGameMenu", &MenuManager::MyGameMenu)
         .field("PlanMenu", &MenuManager::PlanMenu)
+        .field("RosterMenu", &MenuManager::RosterMenu)
         .op("LoadDefaultMenu", &MenuManager::LoadDefaultMenu)
         .op("LoadSelectionMenu", &MenuManager::LoadSelectionMenu)
         .op("LoadMaterialMenu", &MenuManager::LoadMaterialMenu)
@@ -50,6 +51,7 @@ void MenuManager::describe(engine::TypeBuilder<MenuManager>& t) {
         .op("LoadMyGameMenu", &MenuManager::LoadMyGameMenu)
         .op("LoadPlanMenu", &MenuManager::LoadPlanMenu)
         .op("LoadPlanMenuFromBoard", &MenuManager::LoadPlanMenuFromBoard)
+        .op("LoadRosterMenu", &MenuManager::LoadRosterMenu)
         .op("LoadMyGameMenuFromPlan", &MenuManager::LoadMyGameMenuFromPlan)
         .op("CloseTutoMenu", &MenuManager::CloseTutoMenu)
         .op("CloseDisclaimerMenu", &MenuManager::CloseDisclaimerMenu)
@@ -93,7 +95,7 @@ void MenuManager::DisableAllMenu() {
 void MenuManager::hideMenusBut(const ObjRef& kept) {
     for (auto* m : {&DefaultMenu, &SelectionMenu, &WeaponSelectionMenu, &WeaponInfoMenu, &MaterialMenu, &CharacterMenu,
                     &CharacterSelectionMenu, &PanelEditMenu, &CharacterInfoMenu, &GoalEditMenu, &GoalsMenu,
-                    &InventoryMenu, &MyGameMenu, &PlanMenu})
+                    &InventoryMenu, &MyGameMenu, &PlanMenu, &RosterMenu})
         if (!kept || *m != kept) show(*m, false);
 }
 
@@ -253,6 +255,8 @@ void MenuManager::LoadPlanMenu() { openFrom(PlanMenu, false); }
 
 void MenuManager::LoadPlanMenuFromBoard() { openFrom(PlanMenu, true); }
 
+void MenuManager::LoadRosterMenu() { openFrom(RosterMenu, false); }
+
 void MenuManager::LoadMyGameMenuFromPlan() {
     LoadMyGameMenu();
     myGameFromPlan_ = true;
@@ -291,7 +295,7 @@ void MenuManager::BackFromMenu() {
         myGameFromPlan_ = false;
         return;
     }
-    if (m && (m == PlanMenu || m == InventoryMenu)) {
+    if (m && (m == PlanMenu || m == InventoryMenu || m == RosterMenu)) {
         backToWhereOpened(m);
         return;
     }

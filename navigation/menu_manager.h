@@ -34,6 +34,7 @@ public:
     ObjRef InventoryMenu;
     ObjRef MyGameMenu;  // the player's game settings, from the About sheet
     ObjRef PlanMenu;    // the plan day by day, from the hub or the board's Today card
+    ObjRef RosterMenu;  // the characters and weapons the player owns, from the hub
 
     // A delayed switch shows its menu on the next frame: the list it opens has
     // built its first screenful in the tap's frame, so the screen appears whole.
@@ -68,6 +69,8 @@ public:
     // The plan screen from the hub or from the board: back returns there.
     void LoadPlanMenu();
     void LoadPlanMenuFromBoard();
+    // The roster screen from the hub: back returns there.
+    void LoadRosterMenu();
     // The My game sheet from the plan screen: back returns to the plan.
     void LoadMyGameMenuFromPlan();
     void CloseTutoMenu();

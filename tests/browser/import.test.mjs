@@ -5,33 +5,12 @@
 // refused with its message and no stored value changed.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
-import path from 'node:path';
-import { fileURLToPath } from 'node:url';
 import { byName, docsScreen, openApp, PHONES } from './helper.mjs';
 import { material, quiet } from './board-fixtures.mjs';
-
-const here = path.dirname(fileURLToPath(import.meta.url));
-const readData = (name) => JSON.parse(readFileSync(path.resolve(here, '../../data/catalogue', name), 'utf8'));
-const planning = readData('planning.json');
-const keys = readData('exchange_keys.json');
-const tag = 'GOOD';
-
-const planned = new Set(planning.materials.map((m) => m.key));
-const characters = new Set(planning.characters.map((c) => c.key));
-// File keys of the materials and characters the tables plan, with their catalogue keys.
-const materialKeys = Object.entries(keys.materials).filter(([, key]) => planned.has(key) && material(key));
-const characterKeys = Object.entries(keys.characters).filter(([, key]) => characters.has(key));
+import { accountFile, chooseFile, materialKeys, tag } from './exchange-files.mjs';
 
 // 300 counts (the k-th is k + 1) and 40 characters at level 20, phase 1.
-function bigFile() {
-  assert.ok(materialKeys.length >= 300 && characterKeys.length >= 40);
-  const materials = Object.fromEntries(materialKeys.slice(0, 300).map(([file], k) => [file, k + 1]));
-  const chars = characterKeys.slice(0, 40).map(([file]) => ({
-    key: file, level: 20, ascension: 1, constellation: 0, talent: { auto: 1, skill: 1, burst: 1 },
-  }));
-  return { format: tag, version: 2, source: 'A test', materials, characters: chars, weapons: [] };
-}
+const bigFile = () => accountFile();
 
 const ROWS = `${byName('InventoryList')} > ${byName('InventoryRow(Clone)')}`;
 const inSheet = (app, n) => app.page.locator(`${byName('ImportSheet')} ${byName(n)}`);
@@ -43,11 +22,6 @@ async function openSheet(app) {
   await app.tap('DisclaimerButton');
   await inAbout(app, 'BringInButton').tap();
   await app.waitShown('ImportSheet');
-}
-
-async function chooseFile(app, name, text) {
-  const [chooser] = await Promise.all([app.page.waitForEvent('filechooser'), inSheet(app, 'ImportChooseFile').tap()]);
-  await chooser.setFiles({ name, mimeType: 'application/json', buffer: Buffer.from(text) });
 }
 
 const message = (app) => inSheet(app, 'Message').textContent();

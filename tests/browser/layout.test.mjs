@@ -45,7 +45,21 @@ const board = storedBoard(
     tracked('SlimeSecretions', { have: 1, need: 4, portrait: kazuha }),
     tracked('PhilosophiesOfDiligence', { have: 3, need: 38 }),
   ],
-  storedPlan([amber], { CrownOfInsight: 1 }),
+  {
+    ...storedPlan([amber], { CrownOfInsight: 1 }),
+    // A long name at the highest talents, and two copies of one weapon.
+    roster: 's:' + JSON.stringify({
+      format: 1,
+      characters: [
+        { key: 'KaedeharaKazuha', level: 90, phase: 6, talents: [10, 10, 10], constellation: 6 },
+        { key: 'Rosaria', level: 80, phase: 5, talents: [6, 8, 8], constellation: 2 },
+      ],
+      weapons: [
+        { key: 'AmosBow', level: 90, phase: 6, refinement: 1 },
+        { key: 'AmosBow', level: 40, phase: 1, refinement: 2 },
+      ],
+    }),
+  },
 );
 // A backup made on another day, for the restore question.
 const backup = {
@@ -437,6 +451,13 @@ async function walkScreens(t, size) {
   await app.tapCard('WeaponLayout', 'Amos\' Bow');
   await app.waitShown('WeaponInfoMenu');
   await check(app, "a weapon's screen", 'WeaponInfoMenu');
+  await backTo(app, 'SelectionMenu');
+
+  await app.tap('OpenRoster');
+  await app.waitShown('RosterMenu');
+  await check(app, 'roster', 'RosterMenu');
+  await app.tap('Weapons');
+  await check(app, 'roster, weapons', 'RosterMenu');
   await backTo(app, 'SelectionMenu');
 
   await app.tap('OpenGoals');
