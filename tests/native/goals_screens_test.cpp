@@ -85,7 +85,7 @@ TEST_F(GoalScreens, ACharacterGoalFromItsInformationScreenInAFewTaps) {
     EXPECT_EQ(ga().CharacterSelected, character("Amber"));
 
     host.tap("CharacterInfoMenu/Actions/SetCharacterGoal");
-    EXPECT_EQ(host.text(kEdit + "OwnedSubject/OwnedName"), "Amber");
+    EXPECT_EQ(host.text(kEdit + "Subject/SubjectName"), "Amber");
     EXPECT_EQ(host.require(kEdit + "Subject/Portrait").get<engine::Image>()->picture(), picture("character/Amber"));
     EXPECT_EQ(host.require(kLevel + "/Input").get<engine::InputField>()->text(), "1");
     EXPECT_EQ(host.text(kEdit + "Ascension/PhaseRow/TargetPhase/Value"), "6");
@@ -129,7 +129,7 @@ TEST_F(GoalScreens, AWeaponGoalHasNoTalents) {
     host.tap("WeaponInfoMenu/Actions/SetWeaponGoal");
     ASSERT_TRUE(host.shown("GoalEditMenu"));
     EXPECT_FALSE(host.shown(kEdit + "Talents"));
-    EXPECT_EQ(host.text(kEdit + "OwnedSubject/OwnedName"), weapon("AmosBow")->weaponName);
+    EXPECT_EQ(host.text(kEdit + "Subject/SubjectName"), weapon("AmosBow")->weaponName);
     host.tap("GoalEditMenu/Actions/CommitGoal");
     ASSERT_EQ(plan().goals().size(), 1u);
     EXPECT_EQ(plan().goals()[0].kind, GoalKind::Weapon);
@@ -213,7 +213,7 @@ TEST_F(GoalScreens, EditingKeepsTheGoalsPlaceAndMovingChangesIt) {
     host.tap(control(1, "Edit"));
     ASSERT_TRUE(host.shown("GoalEditMenu"));
     EXPECT_EQ(host.text("GoalEditMenu/Actions/CommitGoal"), "Save");
-    EXPECT_EQ(host.text(kEdit + "OwnedSubject/OwnedName"), character("HuTao")->displayName);
+    EXPECT_EQ(host.text(kEdit + "Subject/SubjectName"), character("HuTao")->displayName);
     host.tap(kTargetAttack + "/Minus");
     host.tap("GoalEditMenu/Actions/CommitGoal");
     ASSERT_TRUE(host.shown("GoalsMenu"));
