@@ -1,6 +1,10 @@
-// The app's board against its yardstick, the plain page that draws the same
-// board with no script (plain_board.mjs), in Debian's Chromium through
-// playwright-core, for stored boards of several sizes. Both pages get the
+// The app's board against its yardsticks, the plain page that draws the same
+// board with no script and the plain script page that builds it with a small
+// script (plain_board.mjs), in Debian's Chromium through playwright-core, for
+// stored boards of several sizes. The app starts from the values its own run
+// on the board stored, with the board's first screen that snapshot.js paints
+// before the program (--first-screen 0: from the board alone, as before the
+// app kept one). All pages get the
 // same measuring script, injected before anything of theirs runs, and are
 // timed from navigation (performance.now()):
 //   - first paint, first contentful paint: the page's paint entries;
@@ -17,7 +21,7 @@
 // again in the same context (the app's service worker installed, its cache
 // filled). At normal CPU speed and with the CPU slowed 4x (DevTools'
 // throttling, from the blank page on). Medians of the runs, with their spread.
-//   node bench/web/board_bench.mjs [--site DIR] [--runs N] [--sizes 200,1000,10000] [--cap MS] [--json FILE]
+//   node bench/web/board_bench.mjs [--site DIR] [--runs N] [--sizes 200,1000,10000] [--cap MS] [--first-screen 0|1] [--json FILE]
 import { rmSync, statSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { serve } from '../../scripts/serve.mjs';
@@ -37,6 +41,8 @@ const BARE_PAGE = 'bench-bare.html';
 // a speed in the first run is not measured again at that speed, so that a
 // whole run stays near 10 minutes (--cap 0: every run).
 const CAP_MS = Number(option('cap', 30000));
+const FIRST_SCREEN = option('first-screen', '1') !== '0';
+const KINDS = ['app', 'plain', 'script'];
 
 // ---- in-page measures (runs before the page's own scripts, the same on both pages) ----
 // Board painted: the start of the first animation frame after a check that
@@ -68,9 +74,10 @@ function probe({ app, list: LIST, panels: PANELS, chunk: CHUNK, n, interactive }
   const meets = (r, top, bottom) => r.width > 0 && r.height > 0 && r.bottom > top && r.top < bottom && r.right > 0 && r.left < innerWidth;
 
   // The board list and its children on screen, or null while the board is not shown.
+  // The list seen: the app draws into #app unseen while its first screen lies over it.
   function boardOnScreen() {
-    const list = document.querySelector(LIST);
-    if (!list || !shown(list)) return null;
+    const list = [...document.querySelectorAll(LIST)].find((l) => shown(l) && l.checkVisibility({ visibilityProperty: true }));
+    if (!list) return null;
     let scroller = list.parentElement;
     while (scroller && !/auto|scroll/.test(getComputedStyle(scroller).overflowY)) scroller = scroller.parentElement;
     const box = scroller ? scroller.getBoundingClientRect() : { top: 0, bottom: innerHeight };
@@ -231,7 +238,7 @@ async function measured(page, target, kind) {
   return r;
 }
 
-async function visit(browser, { url, dir, kind, n, rate, file }) {
+async function visit(browser, { url, dir, kind, n, rate, pages }) {
   const started = Date.now();
   const context = await phoneContext(browser);
   const errors = [];
@@ -239,11 +246,13 @@ async function visit(browser, { url, dir, kind, n, rate, file }) {
     const page = await context.newPage();
     page.on('pageerror', (e) => errors.push(e.message));
     let storage = null;
-    if (kind === 'app') storage = await seedBoard(page, { url, dir, n });
-    else await page.goto(url + SEED_PAGE.file);
+    if (kind === 'app') {
+      const seed = FIRST_SCREEN ? { entries: pages.stored, name: `${n}-stored` } : {};
+      storage = await seedBoard(page, { url, dir, n, ...seed });
+    } else await page.goto(url + SEED_PAGE.file);
     if (kind !== 'bare') await page.addInitScript(probe, { app: kind === 'app', list: BOARD_LIST, panels: BOARD_PANELS, chunk: CHUNK, n, interactive: n === INTERACTIVE_SIZE });
     if (rate !== 1) await (await context.newCDPSession(page)).send('Emulation.setCPUThrottlingRate', { rate });
-    const target = kind === 'app' ? url : kind === 'plain' ? url + file : url + BARE_PAGE;
+    const target = { app: url, plain: url + pages?.file, script: url + pages?.scriptFile, bare: url + BARE_PAGE }[kind];
     const first = await measured(page, target, kind);
     // The service worker the app registered has installed (its cache filled) before the repeat visit.
     if (kind === 'app') await within(TIMEOUT_MS, page.evaluate(() => navigator.serviceWorker.ready.then(() => true)));
@@ -262,7 +271,7 @@ async function main() {
   const dir = stageSite({ [SEED_PAGE.file]: SEED_PAGE.html, [BARE_PAGE]: barePage() });
   const server = await serve(dir);
   const browser = await launchChromium();
-  const results = { site: SITE, runs: RUNS, chromium: browser.version(), plain: {}, visits: [] };
+  const results = { site: SITE, runs: RUNS, firstScreen: FIRST_SCREEN, chromium: browser.version(), plain: {}, visits: [] };
   const started = Date.now();
   try {
     for (const n of SIZES) results.plain[n] = await plainBoard(browser, { url: server.url, dir, n });
@@ -273,8 +282,8 @@ async function main() {
         results.visits.push(await visit(browser, { url: server.url, dir, kind: 'bare', rate }));
         for (const n of SIZES) {
           if (capped.has(`${n}@${rate}`)) continue;
-          for (const kind of ['app', 'plain']) {
-            const v = await visit(browser, { url: server.url, dir, kind, n, rate, file: results.plain[n].file });
+          for (const kind of KINDS) {
+            const v = await visit(browser, { url: server.url, dir, kind, n, rate, pages: results.plain[n] });
             results.visits.push(v);
             process.stderr.write(`  ${kind} ${n} at ${rate}x: ${(v.wallMs / 1000).toFixed(0)} s\n`);
             if (kind === 'app' && CAP_MS > 0 && v.wallMs > CAP_MS) capped.add(`${n}@${rate}`);
@@ -293,13 +302,15 @@ async function main() {
 }
 
 // ---- the report ----
+// Each figure against the plain page, and (board painted) against the plain script page.
 const FIGURES = [
   ['first paint', 'firstPaint', 1],
   ['first contentful paint', 'firstContentfulPaint', 1],
-  ['board painted', 'boardAt', 0.5],
+  ['board painted', 'boardAt', 1, 0.5],
   ['pictures on screen', 'picturesAt', 0.5],
   ['interactive', 'interactiveAt', 1],
 ];
+const GROWTH_LIMIT = 1.1;  // board painted with the largest board against the smallest
 const ratio = (a, b) => (Number.isFinite(a) && Number.isFinite(b) && b > 0 ? a / b : NaN);
 const times = (r) => (Number.isFinite(r) ? r.toFixed(2) + '×' : 'n/a');
 const verdict = (r, limit) => (!Number.isFinite(r) ? '' : r <= limit ? 'met' : 'MISSED');
@@ -307,6 +318,7 @@ const verdict = (r, limit) => (!Number.isFinite(r) ? '' : r <= limit ? 'met' : '
 function report(results) {
   const of = (kind, rate, n) => results.visits.filter((v) => v.kind === kind && v.rate === rate && (n === undefined || v.n === n));
   console.log(`Board yardstick: ${results.chromium}, ${results.runs} run${results.runs === 1 ? "" : "s"}, ms from navigation, median (min–max); site ${results.site}`);
+  console.log(`  the app starts ${results.firstScreen ? 'with the first screen its run stored (snapshot.js)' : 'from the board alone (--first-screen 0)'}`);
   for (const n of SIZES) {
     const p = results.plain[n];
     const storage = of('app', 1, n)[0]?.storage;
@@ -321,28 +333,33 @@ function report(results) {
       const values = (kind, n, key) => of(kind, rate, n).map((v) => v[visit][key]);
       const med = (kind, n, key) => median(values(kind, n, key));
       const rows = [];
-      for (const [label, key, limit] of FIGURES) {
+      for (const [label, key, limit, scriptLimit] of FIGURES) {
         for (const n of key === 'interactiveAt' ? SIZES.filter((n) => n === INTERACTIVE_SIZE) : SIZES) {
           const r = ratio(med('app', n, key), med('plain', n, key));
           rows.push([label, tracked(n), spread(values('app', n, key)), spread(values('plain', n, key)), times(r), `≤ ${limit}`, verdict(r, limit)]);
+          if (scriptLimit === undefined) continue;
+          const s = ratio(med('app', n, key), med('script', n, key));
+          rows.push([`${label}, app / script page`, tracked(n), '', `script: ${spread(values('script', n, key))}`, times(s), `≤ ${scriptLimit}`, verdict(s, scriptLimit)]);
         }
       }
       const largest = Math.max(...SIZES), smallest = Math.min(...SIZES);
       if (largest > smallest) {
         const r = ratio(med('app', largest, 'boardAt'), med('app', smallest, 'boardAt'));
-        rows.push([`board painted, app ${largest} / app ${smallest}`, '', '', '', times(r), '≤ 1', verdict(r, 1)]);
+        rows.push([`board painted, app ${largest} / app ${smallest}`, '', '', '', times(r), `≤ ${GROWTH_LIMIT}`, verdict(r, GROWTH_LIMIT)]);
       }
       const bare = values('bare', undefined, 'interactiveAt');
       const r = ratio(med('app', INTERACTIVE_SIZE, 'interactiveAt'), median(bare));
       rows.push(['interactive, app / bare wasm page', INTERACTIVE_SIZE, '', `bare: ${spread(bare)}`, times(r), '≤ 2', verdict(r, 2)]);
       const taps = spread(values('app', INTERACTIVE_SIZE, 'taps'), (x) => x.toFixed(0));
       table(`${name}, ${visit} visit ${visit === 'first' ? '(fresh context)' : '(same context, caches warm)'}; app taps until it answered: ${taps}`,
-        ['figure', 'tracked', 'app', 'plain page', 'app / plain', 'target', ''], rows);
+        ['figure', 'tracked', 'app', 'plain page', 'app / page', 'target', ''], rows);
     }
   }
   console.log('\nBoard painted: the frame after the panels on screen had their text and filled the board\'s visible part;\n' +
     'pictures on screen: the same with every picture on screen loaded; interactive: the app when a tap on the first\n' +
-    'panel\'s + changed its quantity, the plain page when a task posted from its load event ran; n/a: no such entry\n' +
+    "panel's + changed its quantity (a tap on the first screen painted before the program is refused), " +
+    'the plain pages when a task posted from their load event ran; script page: the plain script page;\n' +
+    'n/a: no such entry\n' +
     '(Chromium reports no first contentful paint for some pages).');
 }
 

@@ -119,8 +119,9 @@ function memoryStorage(file) {
 // localStorage quota (about 5 million characters: some 6,000 tracked) goes to
 // a file of the site instead, read by a stand-in for localStorage in every
 // later document of the page; returns 'memory' then, else 'localStorage'.
-export async function seedBoard(page, { url, dir, n }) {
-  const entries = board(n);
+// entries: the stored values to put there instead of the board of n alone
+// (the app's own after a run, with its first screen), under a name of their own.
+export async function seedBoard(page, { url, dir, n, entries = board(n), name = String(n) }) {
   await page.goto(url + SEED_PAGE.file);
   const error = await page.evaluate((entries) => {
     localStorage.clear();
@@ -134,7 +135,7 @@ export async function seedBoard(page, { url, dir, n }) {
   }, entries);
   if (!error) return 'localStorage';
   if (error !== 'QuotaExceededError') throw new Error(`cannot store the board of ${n}: ${error}`);
-  const file = `bench-board-${n}.json`;
+  const file = `bench-board-${name}.json`;
   if (!existsSync(path.join(dir, file))) writeFileSync(path.join(dir, file), JSON.stringify(entries));
   await page.addInitScript(memoryStorage, file);
   return 'memory';

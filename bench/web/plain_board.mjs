@@ -12,6 +12,16 @@
 // and compared with the app element by element (tag, class, data-name, shown
 // or hidden, inline style, text, picture; a chunk's items read as its list's
 // children); any difference stops the benchmark.
+//
+// The second yardstick, the plain script page: the same head and a small
+// classic script that builds the same board, element by element with
+// createElement and setAttribute, from a JSON tree of it held in the script
+// file (what a page that renders on the client from its data does, without
+// the wasm); compared with the app in the same way.
+//
+// The app's run that made the pages also stores the board's first screen
+// (snapshot.js) once the board is built; its stored values, first screen
+// included, are what the measured visits of the app start from.
 import { writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { board, seedBoard } from './boards.mjs';
@@ -64,6 +74,7 @@ async function describe({ withLines, chunk }) {
   const lines = [];
   const walk = (el, depth) => {
     for (let c = el.firstElementChild; c; c = c.nextElementSibling) {
+      if (c.tagName === 'SCRIPT') continue;
       if (c.classList.contains(chunk)) {
         walk(c, depth);
         continue;
@@ -100,6 +111,61 @@ function snapshot({ chunk, style }) {
   return `<!doctype html>\n${root.outerHTML.replace('</html>', '')}\n<head>\n${head.join('\n')}\n${style}\n</head>\n${body.outerHTML}\n</html>\n`;
 }
 
+// In the app: the body's elements as [tag, attributes, ...children] (a text as
+// a string), without scripts and with each chunk's items in its place.
+function bodyTree({ chunk }) {
+  const walk = (el) => {
+    const out = [el.tagName.toLowerCase(), Object.fromEntries([...el.attributes].map((a) => [a.name, a.value]))];
+    if (el.tagName === 'INPUT') out[1].value = el.value;
+    for (const n of el.childNodes) {
+      if (n.nodeType === Node.TEXT_NODE) out.push(n.data);
+      else if (n.nodeType !== Node.ELEMENT_NODE || n.tagName === 'SCRIPT') continue;
+      else if (n.classList.contains(chunk)) for (const c of n.childNodes) out.push(c.nodeType === Node.TEXT_NODE ? c.data : walk(c));
+      else out.push(walk(n));
+    }
+    return out;
+  };
+  return walk(document.body);
+}
+
+// The plain script page's script: builds the tree's children into the body
+// before itself, then takes itself out.
+function scriptPage(tree) {
+  return `(() => {
+const tree = ${JSON.stringify(tree)};
+const build = (node) => {
+  const el = document.createElement(node[0]);
+  for (const [k, v] of Object.entries(node[1])) el.setAttribute(k, v);
+  for (let i = 2; i < node.length; i++) el.append(typeof node[i] === 'string' ? node[i] : build(node[i]));
+  return el;
+};
+const me = document.currentScript;
+const all = document.createDocumentFragment();
+for (let i = 2; i < tree.length; i++) all.append(typeof tree[i] === 'string' ? tree[i] : build(tree[i]));
+me.before(all);
+me.remove();
+})();
+`;
+}
+
+// In the app: every stored value, once the board's first screen is stored and good.
+function storedWithFirstScreen(timeout) {
+  return new Promise((resolve, reject) => {
+    const until = performance.now() + timeout;
+    const step = () => {
+      const f = window.fpFirstScreen;
+      if (f && f.writes > 0 && f.check() === null) {
+        const out = {};
+        for (let i = 0; i < localStorage.length; i++) out[localStorage.key(i)] = localStorage.getItem(localStorage.key(i));
+        return resolve(out);
+      }
+      if (performance.now() > until) return reject(new Error(`no first screen stored: ${f && f.check()}`));
+      setTimeout(step, 50);
+    };
+    step();
+  });
+}
+
 // Fails with the first element where the two pages differ.
 function compare(app, plain, n) {
   if (app.digest === plain.digest) return;
@@ -111,12 +177,15 @@ function compare(app, plain, n) {
 
 const made = new Map();  // dir/n -> the page's file name and facts
 
-// The plain page of the board of n in the staged site dir (served at url),
-// made once per dir and n: { file, elements, storage, bytes }.
+// The plain page and the plain script page of the board of n in the staged
+// site dir (served at url), made once per dir and n: { file, scriptFile,
+// elements, storage, bytes, stored } (stored: the app's stored values with
+// its first screen).
 export async function plainBoard(browser, { url, dir, n }) {
   const key = `${dir}/${n}`;
   if (made.has(key)) return made.get(key);
   const file = `bench-plain-${n}.html`;
+  const scriptFile = `bench-script-${n}.html`;
   const appContext = await phoneContext(browser);
   const plainContext = await phoneContext(browser);
   try {
@@ -125,17 +194,27 @@ export async function plainBoard(browser, { url, dir, n }) {
     await page.goto(url);
     await page.evaluate(whenBuilt, { list: BOARD_LIST, boardPanels: BOARD_PANELS, ...expected(n), quiet: QUIET_FRAMES, timeout: TIMEOUT_MS });
     const app = await page.evaluate(describe, { withLines: false, chunk: CHUNK });
+    const stored = await page.evaluate(storedWithFirstScreen, TIMEOUT_MS);
     const html = await page.evaluate(snapshot, { chunk: CHUNK, style: PLAIN_STYLE });
     writeFileSync(path.join(dir, file), html);
+    const tree = await page.evaluate(bodyTree, { chunk: CHUNK });
+    const scriptJs = scriptFile.replace(/\.html$/, '.js');
+    writeFileSync(path.join(dir, scriptJs), scriptPage(tree));
+    const body = html.indexOf('<body');
+    const bodyTag = html.slice(body, html.indexOf('>', body) + 1);
+    writeFileSync(path.join(dir, scriptFile), `${html.slice(0, body)}${bodyTag}<script src="${scriptJs}"></script></body>\n</html>\n`);
 
-    const plainPage = await plainContext.newPage();
-    await plainPage.goto(url + file, { waitUntil: 'domcontentloaded', timeout: TIMEOUT_MS });
-    const plain = await plainPage.evaluate(describe, { withLines: false, chunk: CHUNK });
-    if (plain.digest !== app.digest) {
-      const lines = { withLines: true, chunk: CHUNK };
-      compare(await page.evaluate(describe, lines), await plainPage.evaluate(describe, lines), n);
+    for (const f of [file, scriptFile]) {
+      const plainPage = await plainContext.newPage();
+      await plainPage.goto(url + f, { waitUntil: 'domcontentloaded', timeout: TIMEOUT_MS });
+      const plain = await plainPage.evaluate(describe, { withLines: false, chunk: CHUNK });
+      if (plain.digest !== app.digest) {
+        const lines = { withLines: true, chunk: CHUNK };
+        compare(await page.evaluate(describe, lines), await plainPage.evaluate(describe, lines), `${n} (${f})`);
+      }
+      await plainPage.close();
     }
-    const facts = { file, elements: app.elements, storage, bytes: Buffer.byteLength(html) };
+    const facts = { file, scriptFile, elements: app.elements, storage, bytes: Buffer.byteLength(html), stored };
     made.set(key, facts);
     return facts;
   } finally {

@@ -14,10 +14,12 @@
 #include <string>
 
 #include "app/app_run.h"
+#include "app/game_day.h"
 #include "app/plan_backup.h"
 #include "roster/import_sheet.h"
 #include "engine/reflect.h"
 #include "engine/ui.h"
+#include "planner/schedule.h"
 #include "hosts/web/dom_renderer.h"
 #include "hosts/web/web_services.h"
 
@@ -246,6 +248,16 @@ EMSCRIPTEN_KEEPALIVE void fp_leave() {
 EMSCRIPTEN_KEEPALIVE int fp_restart() {
     host()->restart();
     return host()->app ? 1 : 0;
+}
+
+// Unix seconds of the next game day's reset (0 without a run): what the board
+// says of today holds until then (the first screen kept for the next start, snapshot.js).
+EMSCRIPTEN_KEEPALIVE double fp_day_ends() {
+    WebHost* h = host();
+    if (!h->app) return 0;
+    const std::int64_t start =
+        planner::gameDayStart(h->clock.unixSeconds(), gameDayOffset(&h->clock), h->app->scheduleFacts().dailyResetHour);
+    return double(start + 24 * 60 * 60);
 }
 
 // The allocator's part of the wasm memory: bytes taken from it, bytes in use.

@@ -218,8 +218,11 @@ test('reloads and kills while the app saves leave the list last saved, never an 
 // ---- full storage ----
 
 // Fills localStorage until not even one more character fits; returns the filler keys.
+// The board's first screen the page keeps gives way to the app's values when
+// they do not fit (snapshot.js): it is dropped first, so the storage is full for them.
 function fillStorage(page) {
   return page.evaluate(() => {
+    window.fpFirstScreen.forget();
     const keys = [];
     for (let size = 1 << 22; size >= 1; size >>= 1) {
       const piece = 'x'.repeat(size);

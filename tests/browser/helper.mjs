@@ -70,11 +70,13 @@ export class App {
   }
 
   // Waits until the app has started and drawn its first frames.
+  // A first screen painted before the program (snapshot.js) has given way to the app's by then.
   async ready() {
     await this.page.waitForFunction(() => window.fpHost && (window.fpHost.ready || window.fpHost.error));
     const error = await this.page.evaluate(() => window.fpHost.error);
     assert.equal(error, null, 'the app starts');
     await this.frames(3);
+    await this.page.waitForFunction(() => !document.querySelector('.fp-first-screen'));
   }
 
   // Waits until the page has run n more frames.
@@ -175,8 +177,19 @@ export class App {
     await this.frames(2);
   }
 
+  // The stored values, without the first screen kept for the next start (a
+  // picture of the page, written when the app is idle: firstScreen()).
   async storage() {
-    return this.page.evaluate(() => Object.fromEntries(Object.entries(localStorage)));
+    return this.page.evaluate(() => {
+      const all = Object.fromEntries(Object.entries(localStorage));
+      delete all[window.fpFirstScreen ? window.fpFirstScreen.key : 'firstScreen'];
+      return all;
+    });
+  }
+
+  // The stored first screen (snapshot.js), parsed, or null.
+  async firstScreen() {
+    return this.page.evaluate(() => JSON.parse(localStorage.getItem(window.fpFirstScreen.key)));
   }
 
   // The C++ screen-object tree as { name, active, text, children } (text '' without a label).
@@ -232,14 +245,20 @@ export class App {
 //            instead of the real elapsed time (delays then take a known number of frames)
 //   viewport, hasTouch, isMobile: the screen (a phone by default)
 //   origin:  the address of another server of the site (scripts/serve.mjs) to open instead
+//   before:  async (page) => …, run before the page is opened (routes, say)
+//   waitUntil: the page.goto event waited for ('load' unless told)
+//   serviceWorkers: 'block' keeps the page's service worker out (its answers bypass routes)
 // Closed after the test t.
 export async function openApp(
   t,
-  { storage, date, seed, init, frameSeconds, viewport = PHONE, hasTouch = true, isMobile = true, wait = true, origin } = {},
+  {
+    storage, date, seed, init, frameSeconds, viewport = PHONE, hasTouch = true, isMobile = true, wait = true, origin,
+    before, waitUntil = 'load', serviceWorkers = 'allow',
+  } = {},
 ) {
   const { server: shared, browser } = await session();
   const server = origin ? { url: origin } : shared;
-  const context = await browser.newContext({ viewport, hasTouch, isMobile, deviceScaleFactor: 2 });
+  const context = await browser.newContext({ viewport, hasTouch, isMobile, deviceScaleFactor: 2, serviceWorkers });
   // Nothing leaves the machine: requests to anywhere but the test server fail.
   await context.route(
     (url) => !url.href.startsWith(server.url),
@@ -260,7 +279,8 @@ export async function openApp(
   if (seed !== undefined) await page.addInitScript((s) => (window.fpRandomSeed = s), seed);
   if (frameSeconds !== undefined) await page.addInitScript((s) => (window.fpFrameSeconds = s), frameSeconds);
   if (date !== undefined) await page.clock.setFixedTime(new Date(date));
-  await page.goto(server.url);
+  if (before) await before(page);
+  await page.goto(server.url, { waitUntil });
   if (wait) await app.ready();
   return app;
 }

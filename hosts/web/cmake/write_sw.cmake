@@ -1,13 +1,19 @@
 # Writes the site's service worker: the list of the site's files and a
-# version that changes whenever any of them does.
-#   cmake -DTEMPLATE=hosts/web/site/sw.js -DSITE_DIR=build/web/site -P write_sw.cmake
+# version that changes whenever any of them does; the same version goes into
+# snapshot.js (the first screen it paints is of this build only).
+#   cmake -DTEMPLATE=hosts/web/site/sw.js -DSNAPSHOT=hosts/web/site/snapshot.js -DSITE_DIR=build/web/site -P write_sw.cmake
 file(GLOB_RECURSE files RELATIVE "${SITE_DIR}" "${SITE_DIR}/*")
 list(REMOVE_ITEM files "sw.js")
 list(SORT files)
 set(sums "")
 set(list "")
 foreach(f ${files})
-  file(SHA256 "${SITE_DIR}/${f}" sum)
+  # The stamped copy of snapshot.js is made below: its source counts instead.
+  if(f STREQUAL "snapshot.js")
+    file(SHA256 "${SNAPSHOT}" sum)
+  else()
+    file(SHA256 "${SITE_DIR}/${f}" sum)
+  endif()
   string(APPEND sums "${f} ${sum}\n")
   if(list)
     string(APPEND list ",\n  ")
@@ -21,3 +27,6 @@ string(SUBSTRING "${version}" 0 16 version)
 string(REPLACE "/*@VERSION*/ 'dev'" "'${version}'" sw "${sw}")
 string(REPLACE "/*@FILES*/ []" "[\n  ${list}\n]" sw "${sw}")
 file(WRITE "${SITE_DIR}/sw.js" "${sw}")
+file(READ "${SNAPSHOT}" snapshot)
+string(REPLACE "/*@VERSION*/ 'dev'" "'${version}'" snapshot "${snapshot}")
+file(WRITE "${SITE_DIR}/snapshot.js" "${snapshot}")

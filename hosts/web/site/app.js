@@ -27,6 +27,8 @@ compiling.catch(() => {});  // reported by boot()
 
 const root = document.getElementById('app');
 const toastLayer = document.getElementById('toasts');
+// The board's first screen painted before the program (snapshot.js), if that script ran.
+const firstScreen = window.fpFirstScreen ?? null;
 
 // What the page did, for tests and for a look from the console.
 const record = {
@@ -53,6 +55,7 @@ window.fpHost = record;
 function showError(message) {
   record.error = message;
   console.error(`Farm Planner cannot start: ${message}`);
+  firstScreen?.takeOver();
   const box = document.createElement('div');
   box.className = 'fp-error';
   box.setAttribute('role', 'alert');
@@ -180,7 +183,13 @@ function installHoldToRepeat(root, handleOf, tap) {
 }
 
 async function boot() {
-  const services = createServices({ record, root, toastLayer });
+  const services = createServices({
+    record,
+    root,
+    toastLayer,
+    stored: () => firstScreen?.stored(),
+    makeRoom: () => firstScreen?.forget() ?? false,
+  });
   const config = {
     fpServices: services,
     print: (s) => console.info(s),
@@ -292,7 +301,9 @@ async function boot() {
         showError(M.UTF8ToString(M._fp_error()));
         return;
       }
-      if (apply(ptr)) measureDue = true;
+      const wrote = apply(ptr);
+      if (wrote) measureDue = true;
+      firstScreen?.frame(root, wrote);
     } catch (e) {
       console.error(`frame ${record.frames}: ${e && e.stack ? e.stack : e}`);
     }
@@ -445,8 +456,12 @@ async function boot() {
     // A page frozen in the background may have missed storage events.
     if (!document.hidden) M._fp_store_changed(0);
     M._fp_pause(document.hidden ? 1 : 0);
+    if (document.hidden) firstScreen?.flush(root);
   });
-  window.addEventListener('pagehide', () => M._fp_leave());
+  window.addEventListener('pagehide', () => {
+    M._fp_leave();
+    firstScreen?.flush(root);
+  });
   window.addEventListener('pageshow', (e) => {
     if (!e.persisted) return;
     if (!M._fp_restart()) {
@@ -479,6 +494,8 @@ async function boot() {
     return { wasmBytes: M.HEAPU8.byteLength, arena: M.HEAPU32[p], inUse: M.HEAPU32[p + 1] };
   };
   record.ready = true;
+  // The first screen for the next start is stored from this run's board, until the day it shows ends.
+  firstScreen?.attach({ dayEnds: () => M._fp_day_ends() * 1000 });
   services.warm();
   requestAnimationFrame(tick);
 }

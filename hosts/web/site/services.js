@@ -173,7 +173,10 @@ class Sounds {
   }
 }
 
-export function createServices({ record, root, toastLayer }) {
+// stored(): called after each change to the stored values (the first screen
+// kept for the next start follows them); makeRoom(): drops what the page keeps
+// for itself, when a value of the app's does not fit.
+export function createServices({ record, root, toastLayer, stored = () => {}, makeRoom = () => false }) {
   const seed = window.fpRandomSeed;
   const random = Number.isInteger(seed) ? mulberry32(seed) : Math.random;
   // Making a collator takes a while (locale data): app.js asks for it while the wasm loads.
@@ -227,9 +230,15 @@ export function createServices({ record, root, toastLayer }) {
       known.delete(key);
       try {
         const { text, exact } = storedText(bytes);
-        localStorage.setItem(key, text);
+        try {
+          localStorage.setItem(key, text);
+        } catch (e) {
+          if (e?.name !== 'QuotaExceededError' || !makeRoom()) throw e;
+          localStorage.setItem(key, text);
+        }
         failing = false;
         if (exact) known.set(key, { text, bytes: bytes.slice() });
+        stored();
         return true;
       } catch (e) {
         // QuotaExceededError, or storage switched off or failing: the save store tells the player which.
@@ -248,6 +257,7 @@ export function createServices({ record, root, toastLayer }) {
       } catch {
         // Storage switched off: nothing stored to remove.
       }
+      stored();
     },
     storeClear() {
       known.clear();
@@ -256,6 +266,7 @@ export function createServices({ record, root, toastLayer }) {
       } catch {
         // As above.
       }
+      stored();
     },
     storeKeys() {
       const keys = [];
