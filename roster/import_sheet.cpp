@@ -31,6 +31,13 @@ void ImportSheet::describe(engine::TypeBuilder<ImportSheet>& t) {
 
 void ImportSheet::awake() { engine::claimInstance(i, *this); }
 
+ImportSheet* ImportSheet::find(engine::World& world) {
+    if (i) return i;
+    auto* o = world.find("ImportSheet");
+    auto sheet = o ? o->get<ImportSheet>() : nullptr;
+    return sheet.get();
+}
+
 void ImportSheet::onDestroy() { engine::releaseInstance(i, *this); }
 
 namespace {

@@ -19,6 +19,8 @@ public:
     static constexpr const char* kTypeName = "ImportSheet";
     static void describe(engine::TypeBuilder<ImportSheet>& t);
     static ImportSheet* i;
+    // The sheet of the world's screens, woken or not yet (it starts hidden).
+    static ImportSheet* find(engine::World& world);
 
     std::shared_ptr<engine::ScreenObject> pick;      // choose a file or paste
     std::shared_ptr<engine::InputField> paste;

@@ -24,7 +24,7 @@ void OwnedSheet::describe(engine::TypeBuilder<OwnedSheet>& t) {
 }
 
 std::string ownedLevels(std::int32_t level, std::int32_t phase) {
-    return "Lv. " + std::to_string(level) + " \u00B7 phase " + std::to_string(phase);
+    return "Lv " + std::to_string(level) + " \u00B7 phase " + std::to_string(phase);
 }
 
 namespace {

@@ -56,7 +56,7 @@ private:
 };
 
 // The button on a character's or weapon's screen: "I have this character",
-// or, once the roster holds it, its levels ("In my roster · Lv. 80").
+// or, once the roster holds it, its levels ("Mine · Lv 80 · phase 5").
 class OwnedButton : public engine::Behaviour<OwnedButton> {
 public:
     static constexpr const char* kTypeName = "OwnedButton";
@@ -75,5 +75,5 @@ private:
     std::uint64_t drawnAt_ = 0;
 };
 
-// "Lv. 80 · phase 5"
+// "Lv 80 · phase 5", as the goal cards say it
 std::string ownedLevels(std::int32_t level, std::int32_t phase);

@@ -8,15 +8,12 @@
 #include "catalogue/catalogue.h"
 #include "goals/goal_editor.h"
 #include "navigation/menu_manager.h"
+#include "roster/owned_sheet.h"
 #include "roster/roster_keeper.h"
 
 namespace {
 
 const char* const kDot = " \u00B7 ";
-
-std::string levelsText(std::int32_t level, std::int32_t phase) {
-    return "Lv " + std::to_string(level) + kDot + "phase " + std::to_string(phase);
-}
 
 std::string characterDetails(const std::array<std::int32_t, 3>& t, std::int32_t constellation) {
     return "Talents " + std::to_string(t[0]) + " / " + std::to_string(t[1]) + " / " + std::to_string(t[2]) + kDot + "C" +
@@ -158,7 +155,7 @@ void RosterScreen::draw() {
         r->portraitId = e.picture ? e.picture->id : std::string();
         if (r->portrait) r->portrait->setPicture(e.picture);
         engine::setText(r->subjectName, e.name);
-        engine::setText(r->levels, levelsText(e.level, e.phase));
+        engine::setText(r->levels, ownedLevels(e.level, e.phase));
         engine::setText(r->details, weapons_ ? "R" + std::to_string(e.extra) : characterDetails(e.talents, e.extra));
     }
 

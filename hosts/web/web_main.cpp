@@ -231,11 +231,14 @@ EMSCRIPTEN_KEEPALIVE void fp_restore(const char* text, int size) {
 
 // A file the player chose to bring an account in: its text (size bytes of
 // UTF-8), or none when the file (fileBytes long) is over the limit.
+// A file dropped on the page opens the sheet, which may not have been shown yet.
 EMSCRIPTEN_KEEPALIVE void fp_import(const char* text, int size, double fileBytes) {
-    if (!host()->app || !ImportSheet::i || !text || size < 0) return;
+    if (!host()->app || !text || size < 0) return;
+    auto* sheet = ImportSheet::find(host()->app->world());
+    if (!sheet) return;
     guarded("import", [&] {
-        if (fileBytes > double(planner::kExchangeMaxBytes)) ImportSheet::i->refuseTooLarge();
-        else ImportSheet::i->offer(std::string(text, std::size_t(size)));
+        if (fileBytes > double(planner::kExchangeMaxBytes)) sheet->refuseTooLarge();
+        else sheet->offer(std::string(text, std::size_t(size)));
     });
 }
 

@@ -138,7 +138,7 @@ test('"I have this character" puts it in the roster, and a goal set then starts 
   await app.tap('SaveOwned');
   await app.frames(3);
   assert.equal(await app.page.locator(byName('OwnedSheet')).isVisible(), false);
-  assert.equal(await app.text('OwnedCharacter'), 'Mine · Lv. 70 · phase 4');
+  assert.equal(await app.text('OwnedCharacter'), 'Mine · Lv 70 · phase 4');
   const stored = JSON.parse((await app.storage()).roster.slice(2));
   assert.deepEqual(stored.characters.map((c) => [c.key, c.level, c.phase, c.talents]), [['Amber', 70, 4, [1, 6, 1]]]);
 

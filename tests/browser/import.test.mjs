@@ -124,3 +124,25 @@ test('screenshots of the import summary', async (t) => {
     await app.close();
   }
 });
+
+test('a file dropped on the page opens the import sheet with its summary', async (t) => {
+  const app = await openApp(t, { storage: quiet });
+  const before = await app.storage();
+  const text = JSON.stringify(accountFile({ counts: 5, characters: 2 }));
+  await app.page.evaluate((text) => {
+    const data = new DataTransfer();
+    data.items.add(new File([text], 'account.json', { type: 'application/json' }));
+    const at = document.getElementById('app');
+    for (const type of ['dragenter', 'dragover']) at.dispatchEvent(new DragEvent(type, { dataTransfer: data, bubbles: true, cancelable: true }));
+    if (!document.body.classList.contains('fp-drop-file')) throw new Error('the page does not show that a file may be dropped');
+    at.dispatchEvent(new DragEvent('drop', { dataTransfer: data, bubbles: true, cancelable: true }));
+  }, text);
+  await inSheet(app, 'Choices').waitFor();
+  assert.match(await message(app), /^This file holds 5 material counts \(5 differ from yours\), 2 characters \(2 new\)/);
+  assert.equal(await app.page.evaluate(() => document.body.classList.contains('fp-drop-file')), false);
+  assert.deepEqual(await app.storage(), before, 'the summary changes nothing');
+  await inSheet(app, 'ReplaceMine').tap();
+  await inSheet(app, 'UndoImport').waitFor();
+  assert.equal(JSON.parse((await app.storage()).roster.slice(2)).characters.length, 2);
+  app.assertNoErrors();
+});

@@ -520,11 +520,11 @@ TEST_F(GoalScreens, IHaveThisCharacterPutsItInTheRosterAndGoalsStartFromIt) {
     ASSERT_EQ(RosterKeeper::i->roster().characters.size(), 1u);
     const planner::OwnedCharacter owned{"Amber", 75, 5, {7, 1, 1}, 1};
     EXPECT_EQ(RosterKeeper::i->roster().characters[0], owned);
-    EXPECT_EQ(host.system.notices.back(), "Amber is in your roster at Lv. 75 \u00B7 phase 5. Its goal starts from these levels now.");
+    EXPECT_EQ(host.system.notices.back(), "Amber is in your roster at Lv 75 \u00B7 phase 5. Its goal starts from these levels now.");
     const auto& goal = plan().goals()[0];
     EXPECT_EQ(std::tuple(goal.level, goal.phase, goal.talents), std::tuple(75, 5, std::array{7, 1, 1}));
     host.frame();
-    EXPECT_EQ(host.text(button), "Mine \u00B7 Lv. 75 \u00B7 phase 5");
+    EXPECT_EQ(host.text(button), "Mine \u00B7 Lv 75 \u00B7 phase 5");
 
     // A new goal starts from the roster's levels; after a reopen too.
     ASSERT_TRUE(PlanKeeper::i->removeGoal(goal.id).ok());

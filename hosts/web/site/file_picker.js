@@ -18,6 +18,16 @@ export function sendText(M, name, text, ...extra) {
   }
 }
 
+// The text `read` gives of the file, or '' when it cannot be read.
+export async function readFile(file, read, role) {
+  try {
+    return await read(file);
+  } catch (e) {
+    console.warn(`${role}: cannot read ${file.name}: ${e}`);
+    return '';
+  }
+}
+
 // `read(file)` gives the text to send (the whole file unless told otherwise);
 // `send(text, file)` hands it over. A file that cannot be read sends ''.
 export function installFilePicker(M, root, { control, accept, role, read = (file) => file.text(), send }) {
@@ -30,15 +40,7 @@ export function installFilePicker(M, root, { control, accept, role, read = (file
   picker.addEventListener('change', async () => {
     const file = picker.files && picker.files[0];
     picker.value = '';  // the same file can be picked again
-    if (!file) return;
-    let text;
-    try {
-      text = await read(file);
-    } catch (e) {
-      console.warn(`${role}: cannot read ${file.name}: ${e}`);
-      text = '';
-    }
-    send(text, file);
+    if (file) send(await readFile(file, read, role), file);
   });
   // On the document, after the app's own tap handler (on the root).
   document.addEventListener('click', (e) => {
