@@ -56,6 +56,7 @@ void RosterScreen::describe(engine::TypeBuilder<RosterScreen>& t) {
         .field("weaponsLabel", &RosterScreen::weaponsLabel)
         .field("emptyHint", &RosterScreen::emptyHint)
         .field("emptyText", &RosterScreen::emptyText)
+        .field("exchange", &RosterScreen::exchange)
         .op("ShowCharacters", &RosterScreen::ShowCharacters)
         .op("ShowWeapons", &RosterScreen::ShowWeapons)
         .op("Sorted", &RosterScreen::Sorted)
@@ -161,11 +162,13 @@ void RosterScreen::draw() {
 
     const bool none = entries_.empty();
     if (emptyHint) emptyHint->setActive(none);
+    if (exchange) exchange->setActive(!none);
     if (filter && filter->object()) filter->object()->setActive(!none);
     if (none && emptyText) {
         const bool nothing = roster.characters.empty() && roster.weapons.empty();
-        emptyText->setText(nothing ? "Your roster is empty. Bring your account in from an exchange file to see your "
-                                     "characters and weapons here at their levels."
+        emptyText->setText(nothing ? "Your roster is empty. Bring your account in from an exchange file, or tap \u201CI "
+                                     "have this character\u201D on a character's screen, to see what you own here at "
+                                     "its levels."
                            : weapons_ ? "No weapons in your roster yet. Bring your account in to list them."
                                       : "No characters in your roster yet. Bring your account in to list them.");
     }

@@ -53,6 +53,7 @@ public:
     std::shared_ptr<engine::Text> weaponsLabel;
     std::shared_ptr<engine::ScreenObject> emptyHint;  // nothing owned of the kind shown, with a way to bring it in
     std::shared_ptr<engine::Text> emptyText;
+    std::shared_ptr<engine::ScreenObject> exchange;  // bring an account in, export: under a roster that lists something
 
     void onEnable() override;
     void update() override;

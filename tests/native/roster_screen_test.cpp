@@ -236,6 +236,7 @@ TEST_F(RosterFixture, AnEmptyRosterSaysHowToFillItAndItsButtonOpensTheImport) {
     EXPECT_TRUE(host.shown("RosterEmpty"));
     EXPECT_NE(host.text("RosterEmpty/Label").find("Your roster is empty. Bring your account in"), std::string::npos);
     EXPECT_FALSE(host.shown("RosterFilters")) << "nothing to search";
+    EXPECT_FALSE(host.shown("RosterExchange")) << "the empty hint's button is the way in";
     EXPECT_TRUE(rows().empty());
 
     host.tap("RosterEmpty/BringInButton");
@@ -255,6 +256,11 @@ TEST_F(RosterFixture, AnEmptyRosterSaysHowToFillItAndItsButtonOpensTheImport) {
     EXPECT_EQ(shownNames(), Names{"Rosaria"});
     EXPECT_FALSE(host.shown("RosterEmpty"));
     EXPECT_TRUE(host.shown("RosterFilters"));
+    // Under a roster that lists something: another import, and the export.
+    ASSERT_TRUE(host.shown("RosterExchange"));
+    host.tap("RosterExchange/RosterBringIn");
+    EXPECT_TRUE(host.shown("ImportSheet"));
+    host.tap("ImportSheet/Card/Done/CloseDone");
 
     host.tap("RosterMode/Weapons");
     EXPECT_TRUE(host.shown("RosterEmpty"));
