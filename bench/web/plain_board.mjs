@@ -152,14 +152,14 @@ me.remove();
 function storedWithFirstScreen(timeout) {
   return new Promise((resolve, reject) => {
     const until = performance.now() + timeout;
-    const step = () => {
+    const step = async () => {
       const f = window.fpFirstScreen;
-      if (f && f.writes > 0 && f.check() === null) {
+      if (f && f.writes > 0 && (await f.check()) === null) {
         const out = {};
         for (let i = 0; i < localStorage.length; i++) out[localStorage.key(i)] = localStorage.getItem(localStorage.key(i));
         return resolve(out);
       }
-      if (performance.now() > until) return reject(new Error(`no first screen stored: ${f && f.check()}`));
+      if (performance.now() > until) return reject(new Error(`no first screen stored: ${f && (await f.check())}`));
       setTimeout(step, 50);
     };
     step();

@@ -34,14 +34,14 @@ function holdWasm() {
 async function openHeld(t, storage) {
   const hold = holdWasm();
   const app = await openApp(t, { storage, wait: false, waitUntil: 'domcontentloaded', serviceWorkers: 'block', before: hold.before });
-  await app.page.waitForFunction(() => window.fpFirstScreen && window.fpFirstScreen.state !== 'none' || document.readyState !== 'loading');
+  await app.page.waitForFunction(() => window.fpFirstScreen && window.fpFirstScreen.state !== 'checking');
   return { app, release: hold.release };
 }
 
 // The stored values of a run of the app on BOARD once its first screen is stored and still good.
 async function storedRun(t) {
   const app = await openApp(t, { storage: BOARD, serviceWorkers: 'block' });
-  await app.page.waitForFunction(() => window.fpFirstScreen.writes > 0 && window.fpFirstScreen.check() === null);
+  await app.page.waitForFunction(async () => window.fpFirstScreen.writes > 0 && (await window.fpFirstScreen.check()) === null);
   const stored = await app.page.evaluate(() => ({ ...localStorage }));
   const names = await panelNames(app.page, '#app');
   await app.close();

@@ -5,7 +5,8 @@
 // Stored under KEY as JSON: { format, build, until, sum, tree }. It is shown
 // only when made by this build (BUILD, written by the build with the service
 // worker's version), before the game day it shows ends (until, ms), and when
-// every other stored value is still the one it was made from (sum): a board
+// every other stored value is still the one it was made from (sum: their
+// length and digest, checked off the main thread where it can be): a board
 // changed under it (another tab, an older build), a damaged value or an
 // element the allow-list below does not know leaves the skeleton in place.
 // tree holds elements only as { t: tag, c: class, n: data-name, x: text,
@@ -65,33 +66,39 @@
   const api = {
     key: KEY,
     build: BUILD,
-    state: 'none',  // 'none', 'shown', 'taken', or 'ignored: <why>'
+    state: 'none',  // 'none', 'checking', 'shown', 'taken', or 'ignored: <why>'
     refused: 0,     // taps on the painted screen before the app ran
+    attached: false,  // the app runs
     writes: 0,      // snapshots written by this page
   };
   window.fpFirstScreen = api;
 
   // ---- the stored values it was made from ----
-  // FNV-1a of every stored key and value but its own, in key order, with their total length.
-  function storedSum() {
+  // Every stored key and value but its own, in key order, as one text.
+  function storedText() {
     const keys = [];
     for (let i = 0; i < localStorage.length; i++) {
       const k = localStorage.key(i);
       if (k !== KEY) keys.push(k);
     }
     keys.sort();
+    const parts = [];
+    for (const k of keys) parts.push(k, '\u0000', localStorage.getItem(k) ?? '', '\u0001');
+    return parts.join('');
+  }
+
+  // The text's length and digest, named by its kind: SHA-256 off the main
+  // thread where the page may use it (a secure context), else (or when it
+  // must be now, the page going away) FNV-1a here.
+  function fnvOf(text) {
     let h = 0x811c9dc5;
-    let length = 0;
-    const add = (s) => {
-      length += s.length + 1;
-      for (let i = 0; i < s.length; i++) h = Math.imul(h ^ s.charCodeAt(i), 0x01000193);
-      h = Math.imul(h ^ 0xffff, 0x01000193);
-    };
-    for (const k of keys) {
-      add(k);
-      add(localStorage.getItem(k) ?? '');
-    }
-    return `${length}:${(h >>> 0).toString(16)}`;
+    for (let i = 0; i < text.length; i++) h = Math.imul(h ^ text.charCodeAt(i), 0x01000193);
+    return `fnv:${text.length}:${(h >>> 0).toString(16)}`;
+  }
+  async function sumOf(text, kind = 'sha') {
+    if (kind !== 'sha' || !(window.crypto && crypto.subtle)) return fnvOf(text);
+    const digest = new Uint8Array(await crypto.subtle.digest('SHA-256', new TextEncoder().encode(text)));
+    return `sha:${text.length}:${Array.from(digest, (b) => b.toString(16).padStart(2, '0')).join('')}`;
   }
 
   // ---- painting: the tree as elements, every value checked ----
@@ -162,7 +169,7 @@
 
   // The stored snapshot and its tree as elements if it is good for this
   // build, this day and these stored values; else why not ('' when none is stored).
-  function read() {
+  async function read() {
     let raw = null;
     try {
       raw = localStorage.getItem(KEY);
@@ -179,7 +186,7 @@
     if (!snap || typeof snap !== 'object' || snap.format !== FORMAT) return { why: 'damaged' };
     if (snap.build !== BUILD) return { why: 'another build' };
     if (!(typeof snap.until === 'number' && Date.now() < snap.until)) return { why: 'another day' };
-    if (snap.sum !== storedSum()) return { why: 'the stored board changed' };
+    if (typeof snap.sum !== 'string' || snap.sum !== (await sumOf(storedText(), snap.sum.slice(0, 3)))) return { why: 'the stored board changed' };
     try {
       return { why: null, snap, app: element(snap.tree, 0, { n: 0 }) };
     } catch (e) {
@@ -188,9 +195,13 @@
   }
 
   // Paints the stored snapshot in place of the skeleton if it is good.
-  function paint() {
-    const { why, snap, app } = read();
+  async function paint() {
+    api.state = 'checking';
+    let { why, snap, app } = await read();
+    // The app came first (it started, or failed, while the stored values were checked): nothing to paint.
+    if (api.attached || overtaken) why = why ?? 'the app came first';
     if (why !== null) {
+      api.state = 'none';
       if (why) api.state = `ignored: ${why}`;
       return;
     }
@@ -290,7 +301,9 @@
     ? (f) => window.requestIdleCallback(f, { timeout: 2000 })
     : (f) => setTimeout(f, 50);
 
+  let overtaken = false;
   function takeOver() {
+    overtaken = true;
     if (!cover) return;
     cover.remove();
     cover = null;
@@ -300,13 +313,22 @@
     api.state = 'taken';
   }
 
-  function write(root) {
+  // The tree and the stored values are read together; the digest follows.
+  // Values stored meanwhile leave a snapshot that does not match them: ignored.
+  async function write(root, now = false) {
     const tree = capture(root);
     if (!tree) return;  // another screen in front: once the board is back
     writeDue = false;
     lastWrite = performance.now();
+    let text;
     try {
-      const value = JSON.stringify({ format: FORMAT, build: BUILD, until: dayEnds(), sum: storedSum(), tree });
+      text = storedText();
+    } catch {
+      return;
+    }
+    const sum = now ? fnvOf(text) : await sumOf(text);
+    try {
+      const value = JSON.stringify({ format: FORMAT, build: BUILD, until: dayEnds(), sum, tree });
       if (localStorage.getItem(KEY) === value) return;
       localStorage.setItem(KEY, value);
       api.writes++;
@@ -318,6 +340,7 @@
 
   // app: { dayEnds() } from the running app.
   api.attach = (app) => {
+    api.attached = true;
     dayEnds = app.dayEnds;
     writeDue = true;  // the start may have changed stored values; written if they differ
   };
@@ -349,10 +372,10 @@
   };
   // The page is hidden or goes away, after the app stored what it holds: written now if due.
   api.flush = (root) => {
-    if (writeDue && !cover) write(root);
+    if (writeDue && !cover) write(root, true);
   };
   // Why the stored snapshot would not be painted now, or null if it would.
-  api.check = () => read().why;
+  api.check = async () => (await read()).why;
   api.takeOver = takeOver;
   api.capture = capture;
 
