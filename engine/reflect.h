@@ -5,8 +5,9 @@
 // references of destroyed components, and inspection in tests.
 #pragma once
 
-#include <functional>
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
@@ -59,27 +60,57 @@ struct EnumNames {
 template <class R>
 struct RecordTraits;  // specialise with: static std::string name(const R&);
 
+// A callable for the reflection's own lambdas, which capture a member pointer
+// at most: a plain function pointer beside the lambda's bytes. Unlike
+// std::function it adds, per lambda type, one small function and no vtable,
+// copy or destroy code or type name (a few thousand lambdas in all).
+template <class Sig>
+class Thunk;
+
+template <class R, class... A>
+class Thunk<R(A...)> {
+public:
+    Thunk() = default;
+    template <class F, class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, Thunk>>>
+    Thunk(F f) {  // implicit, so that a lambda is assigned as to a std::function
+        static_assert(std::is_trivially_copyable_v<F> && std::is_trivially_destructible_v<F>,
+                      "a Thunk holds lambdas that capture only plain values");
+        static_assert(sizeof(F) <= sizeof(bytes_) && alignof(F) <= alignof(std::max_align_t),
+                      "a Thunk holds lambdas that capture a member pointer at most");
+        ::new (static_cast<void*>(bytes_)) F(f);
+        call_ = [](const unsigned char* bytes, A... args) -> R {
+            return (*std::launder(reinterpret_cast<const F*>(bytes)))(std::forward<A>(args)...);
+        };
+    }
+    explicit operator bool() const { return call_ != nullptr; }
+    R operator()(A... args) const { return call_(bytes_, std::forward<A>(args)...); }
+
+private:
+    R (*call_)(const unsigned char*, A...) = nullptr;
+    alignas(std::max_align_t) unsigned char bytes_[2 * sizeof(void*)] = {};
+};
+
 using Arg = std::variant<std::monostate, bool, std::int32_t, float, std::string>;
 enum class ArgKind { None, Bool, Int, Float, String };
 
 struct FieldInfo {
     std::string name;
-    std::function<void(Component&, const Json&, LoadContext&)> load;
-    std::function<Json(const Component&)> inspect;
-    std::function<void(Component&, const RefMap&)> remap;  // reference fields only
-    std::function<void(Component&)> dropRefs;              // object and component references only
+    Thunk<void(Component&, const Json&, LoadContext&)> load;
+    Thunk<Json(const Component&)> inspect;
+    Thunk<void(Component&, const RefMap&)> remap;  // reference fields only
+    Thunk<void(Component&)> dropRefs;              // object and component references only
 };
 
 struct OperationInfo {
     std::string name;
     ArgKind arg = ArgKind::None;
-    std::function<void(Component&, const Arg&)> call;
+    Thunk<void(Component&, const Arg&)> call;
 };
 
 struct TypeInfo {
     std::string name;
     const TypeInfo* base = nullptr;
-    std::function<std::shared_ptr<Component>()> create;
+    std::shared_ptr<Component> (*create)() = nullptr;
     std::vector<FieldInfo> fields;
     std::vector<OperationInfo> operations;
 

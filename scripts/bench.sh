@@ -5,7 +5,8 @@
 # figures beside their targets (the expected plan under 5 ms, the 1,000-player
 # range under 100 ms; bench/summary.py TARGETS); then builds the
 # web host (build/web) and measures it in Chromium (bench/web/web_bench.mjs,
-# then the catalogue screens with bench/web/catalogue_bench.mjs, then the board
+# which ends with the shell on a first visit over the wire, brotli and gzip as
+# a browser asks scripts/serve.mjs for them, against its 378 KB; then the catalogue screens with bench/web/catalogue_bench.mjs, then the board
 # against its plain-page yardstick with bench/web/board_bench.mjs, then taps
 # with bench/web/tap_bench.mjs: on a board of 1,000, and with ten goals on the
 # board, the inventory and the plan screen, where the range of simulated
@@ -29,7 +30,7 @@ build/bench/bench/fp_bench --benchmark_repetitions=3 --benchmark_report_aggregat
 echo
 python3 bench/summary.py "$out"
 
-# The web host in Chromium: start, rebuild, idle frames, heaps, transferred size.
+# The web host in Chromium: start, rebuild, idle frames, heaps, the shell on a first visit over the wire.
 fp_install emscripten chromium nodejs npm
 fp_build_web
 if ! cmp -s tests/browser/package-lock.json tests/browser/node_modules/.fp-installed-lock; then

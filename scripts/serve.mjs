@@ -4,7 +4,9 @@
 // serves until stopped. Also imported by the browser tests.
 // Answers GET and HEAD only, and only requests addressed to 127.0.0.1:PORT or
 // localhost:PORT: a page of another name made to resolve here (DNS rebinding)
-// is refused.
+// is refused. A file with a brotli (FILE.br) or gzip (FILE.gz) copy beside it,
+// no older than it (the web build writes them), is sent as that copy when the
+// request's Accept-Encoding allows it, brotli first, with the file's own type.
 import { constants } from 'node:fs';
 import { open as openFile } from 'node:fs/promises';
 import http from 'node:http';
@@ -45,6 +47,23 @@ function addressedHere(host, port) {
   const name = host.toLowerCase();
   const names = ['127.0.0.1', 'localhost'];
   return names.some((n) => name === `${n}:${port}` || (port === 80 && name === n));
+}
+
+// The copies beside a file, best first: [suffix, Content-Encoding].
+const ENCODED = [['.br', 'br'], ['.gz', 'gzip']];
+
+// The codings an Accept-Encoding header allows (q above 0), e.g.
+// "gzip, deflate, br" or "br;q=0, *"; a coding left unnamed takes the q of "*".
+function accepted(header) {
+  const q = new Map();
+  for (const part of String(header ?? '').split(',')) {
+    const [name, ...params] = part.trim().toLowerCase().split(';');
+    if (!name) continue;
+    const qParam = params.map((p) => p.trim()).find((p) => p.startsWith('q='));
+    const value = qParam ? Number(qParam.slice(2)) : 1;
+    q.set(name, Number.isFinite(value) ? value : 0);
+  }
+  return (coding) => (q.has(coding) ? q.get(coding) : q.get('*') ?? 0) > 0;
 }
 
 function plain(res, status, text, headers = {}) {
@@ -103,28 +122,61 @@ async function respond(req, res, root, open, port) {
     }
     return;
   }
+  let copy = null;  // the compressed copy sent instead, if any
   try {
-    const info = await handle.stat().catch(() => null);
+    let info = await handle.stat().catch(() => null);
     if (!info || !info.isFile()) {
       plain(res, 404, 'not found');
       return;
     }
-    res.writeHead(200, {
+    const headers = {
       'content-type': TYPES[path.extname(file).toLowerCase()] || 'application/octet-stream',
-      'content-length': info.size,
       'cache-control': 'no-cache',
       'x-content-type-options': 'nosniff',
-    });
+    };
+    const encodings = await copiesOf(file, info, open);
+    if (encodings.length) {
+      headers.vary = 'Accept-Encoding';
+      const allows = accepted(req.headers['accept-encoding']);
+      const chosen = encodings.find((e) => allows(e.coding));
+      if (chosen) {
+        copy = chosen;
+        info = chosen.info;
+        headers['content-encoding'] = chosen.coding;
+      }
+      for (const e of encodings) if (e !== copy) await e.handle.close().catch(() => {});
+    }
+    headers['content-length'] = info.size;
+    res.writeHead(200, headers);
     if (req.method === 'HEAD' || info.size === 0) {
       res.end();
       return;
     }
     // pipeline destroys both ends on a read error or a client gone away.
-    const stream = handle.createReadStream({ start: 0, end: info.size - 1, autoClose: false });
+    const stream = (copy ? copy.handle : handle).createReadStream({ start: 0, end: info.size - 1, autoClose: false });
     await pipeline(stream, exactly(info.size), res);
   } finally {
     await handle.close().catch(() => {});
+    if (copy) await copy.handle.close().catch(() => {});
   }
+}
+
+// The compressed copies of `file` (a regular file of the site, `info` its
+// stat) that can be sent for it: regular files no older than it, each opened.
+async function copiesOf(file, info, open) {
+  const found = [];
+  for (const [suffix, coding] of ENCODED) {
+    let handle;
+    try {
+      handle = await open(file + suffix, OPEN_FLAGS);
+    } catch {
+      continue;
+    }
+    const copyInfo = await handle.stat().catch(() => null);
+    if (copyInfo && copyInfo.isFile() && copyInfo.mtimeMs >= info.mtimeMs) found.push({ coding, handle, info: copyInfo });
+    else await handle.close().catch(() => {});
+  }
+  return found;
 }
 
 // Serves `folder` on the loopback address; any other host is refused.

@@ -6,13 +6,16 @@
 //     that writes the new board, with style and layout;
 //   - idle: scripting time and DOM writes of frames with nothing to do;
 //   - heap: the wasm memory (and what the allocator holds of it), the JS heap;
-//   - shell: what a first visit transfers.
+//   - shell: what a first visit transfers: Chromium's own transfer sizes, and
+//     the same files fetched again through scripts/serve.mjs as a browser
+//     asks for them (brotli, gzip, neither), headers counted.
 // Each run is a fresh browser context (empty cache and storage); figures are
-// medians of the runs.
-//   node bench/web/web_bench.mjs [--site DIR] [--runs N] [--sizes 10,100,...] [--json FILE]
-import { readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
+// medians of the runs. --parts start leaves the shell out, --parts shell
+// measures only it.
+//   node bench/web/web_bench.mjs [--site DIR] [--runs N] [--sizes 10,100,...] [--parts start,shell] [--json FILE]
+import { rmSync, statSync, writeFileSync } from 'node:fs';
+import http from 'node:http';
 import path from 'node:path';
-import zlib from 'node:zlib';
 import { serve } from '../../scripts/serve.mjs';
 import { launchChromium } from '../../tests/browser/chromium.mjs';
 import { board } from './boards.mjs';
@@ -25,7 +28,10 @@ const START_SIZE = 200;  // the start-up target's board
 const REBUILDS = 3;      // rebuilds per page: the first, then repeats
 const IDLE_MS = 5000;    // idle frames are counted over this long
 const REBUILD_TARGET_MS = { 200: 16.7, 1000: 50 };  // by board size
-const SHELL_TARGET_BYTES = 378 * 1024;             // the app shell, gzip
+const SHELL_TARGET_BYTES = 378 * 1024;             // the app shell over the wire
+const PARTS = String(option('parts', 'start,shell')).split(',');
+// Accept-Encoding as Chromium sends it, without brotli, and none.
+const ENCODINGS = [['brotli', 'gzip, deflate, br, zstd'], ['gzip', 'gzip, deflate'], ['none', null]];
 
 // ---- statistics and formatting ----
 const ms = (x) => (Number.isFinite(x) ? (x >= 100 ? x.toFixed(0) : x >= 10 ? x.toFixed(1) : x.toFixed(2)) + ' ms' : 'n/a');
@@ -299,7 +305,22 @@ async function firstVisit(browser, url) {
   }
 }
 
-function transfers(requests) {
+// One GET of `url` with that Accept-Encoding: the bytes of the status line,
+// the headers and the body as they came (still encoded).
+function wireBytes(url, acceptEncoding) {
+  return new Promise((resolve, reject) => {
+    const headers = acceptEncoding ? { 'accept-encoding': acceptEncoding } : {};
+    http.get(url, { headers }, (res) => {
+      let bytes = `HTTP/1.1 ${res.statusCode} ${res.statusMessage}\r\n\r\n`.length;
+      for (let i = 0; i < res.rawHeaders.length; i += 2) bytes += `${res.rawHeaders[i]}: ${res.rawHeaders[i + 1]}\r\n`.length;
+      res.on('data', (c) => (bytes += c.length));
+      res.on('end', () => (res.statusCode === 200 ? resolve(bytes) : reject(new Error(`${url}: ${res.statusCode}`))));
+      res.on('error', reject);
+    }).on('error', reject);
+  });
+}
+
+async function transfers(requests) {
   const sum = (list, f) => list.reduce((s, r) => s + f(r), 0);
   const page = requests.filter((r) => !r.worker);
   const worker = requests.filter((r) => r.worker);
@@ -307,16 +328,18 @@ function transfers(requests) {
   for (const [kind] of [...KINDS, ['other']]) {
     const list = page.filter((r) => kindOf(r.url) === kind);
     if (!list.length) continue;
-    // What the same files would be if the server compressed them.
-    const files = list.map((r) => readFileSync(path.join(SITE, decodeURIComponent(new URL(r.url).pathname).replace(/\/$/, '/index.html'))));
+    const wire = {};
+    for (const [name, accept] of ENCODINGS) {
+      wire[name] = 0;
+      for (const r of list) wire[name] += await wireBytes(r.url, accept);
+    }
     rows.push({
       kind,
       files: list.length,
       body: sum(list, (r) => r.body),
-      wire: sum(list, (r) => r.body + r.headers),
-      gzip: files.reduce((s, f) => s + zlib.gzipSync(f, { level: 9 }).length, 0),
-      brotli: files.reduce((s, f) => s + zlib.brotliCompressSync(f).length, 0),
-      encoded: list.filter((r) => r.encoding).length,
+      chromium: sum(list, (r) => r.body + r.headers),
+      encodings: [...new Set(list.map((r) => r.encoding || 'none'))].join(', '),
+      wire,
     });
   }
   return { rows, worker: { files: worker.length, body: sum(worker, (r) => r.body), wire: sum(worker, (r) => r.body + r.headers) } };
@@ -332,7 +355,7 @@ async function main() {
   try {
     // Warm the server's file cache and the browser's process once, unmeasured.
     await visitBare(browser, server.url);
-    for (let run = 0; run < RUNS; run++) {
+    for (let run = 0; PARTS.includes('start') && run < RUNS; run++) {
       for (const n of SIZES) {
         if (results.sizes[n] && results.sizes[n].unstorable) continue;
         const r = await visitApp(browser, server.url, n);
@@ -346,7 +369,7 @@ async function main() {
       results.floor.push(await visitFloor(browser, server.url));
       process.stderr.write(`run ${run + 1} of ${RUNS} done\n`);
     }
-    results.shell = transfers(await firstVisit(browser, server.url));
+    if (PARTS.includes('shell')) results.shell = await transfers(await firstVisit(browser, server.url));
   } finally {
     await browser.close();
     await server.close();
@@ -362,6 +385,11 @@ function report(results) {
   const med = (n, f) => median(runsOf(n).map(f));
   console.log(`Web host: ${results.chromium}, ${results.runs} runs, medians; site ${results.site}`);
 
+  if (PARTS.includes('start')) reportStart(results, sizes, runsOf, med);
+  if (results.shell) reportShell(results.shell);
+}
+
+function reportStart(results, sizes, runsOf, med) {
   const bare = median(results.bare);
   const ready200 = med(START_SIZE, (r) => r.start.interactiveAt);
   table(
@@ -418,17 +446,24 @@ function report(results) {
     }),
   );
 
-  const { rows, worker } = results.shell;
+}
+
+function reportShell({ rows, worker }) {
   const total = (f) => rows.reduce((s, r) => s + f(r), 0);
-  const compressed = total((r) => r.encoded);
+  const wire = (name) => total((r) => r.wire[name]);
   table(
-    `First visit, no stored board: what the page loads (the bench server sends files ${compressed ? 'partly compressed' : 'uncompressed'}; gzip -9 and brotli computed from the same files)`,
-    ['kind', 'files', 'transferred (with headers)', 'bodies', 'gzip', 'brotli', 'target', ''],
-    [...rows.map((r) => [r.kind, r.files, kb(r.wire), kb(r.body), kb(r.gzip), kb(r.brotli), '', '']),
-      ['app shell (all of the above)', total((r) => r.files), kb(total((r) => r.wire)), kb(total((r) => r.body)), kb(total((r) => r.gzip)), kb(total((r) => r.brotli)),
-        `≤ ${kb(SHELL_TARGET_BYTES)} gzip`, verdict(total((r) => r.gzip) <= SHELL_TARGET_BYTES)],
-      ['service worker install (cache of every staged file)', worker.files, kb(worker.wire), kb(worker.body), '', '', '', '']],
+    'First visit, no stored board: what the page loads. "Chromium" is its own transfer (bodies as sent, both ways\' headers; ' +
+      'the encodings it got); the last three are the same files fetched again through the server as a browser asks for them ' +
+      '(Accept-Encoding with brotli, gzip only, none), status line, headers and body',
+    ['kind', 'files', 'Chromium', 'encodings', 'bodies', 'brotli', 'gzip', 'none'],
+    [...rows.map((r) => [r.kind, r.files, kb(r.chromium), r.encodings, kb(r.body), kb(r.wire.brotli), kb(r.wire.gzip), kb(r.wire.none)]),
+      ['app shell (all of the above)', total((r) => r.files), kb(total((r) => r.chromium)), '', kb(total((r) => r.body)),
+        kb(wire('brotli')), kb(wire('gzip')), kb(wire('none'))],
+      ['service worker install (cache of every staged file)', worker.files, kb(worker.wire), '', kb(worker.body), '', '', '']],
   );
+  table('The shell on a first visit, over the wire', ['as the browser asks', 'bytes', 'target', ''],
+    ENCODINGS.slice(0, 2).map(([name]) => [name, `${wire(name).toLocaleString('en')} (${kb(wire(name))})`, `≤ ${kb(SHELL_TARGET_BYTES)}`,
+      verdict(wire(name) <= SHELL_TARGET_BYTES)]));
 }
 
 main().catch((e) => {

@@ -16,9 +16,10 @@ const catalogue = JSON.parse(readFileSync(path.resolve(here, '../../data/catalog
 const materialName = (n) => catalogue.materials.find((m) => m.objectName === n).materialName;
 
 // A copy of the built site on a server of its own, which a test may change or stop.
+// Times kept: the server sends a compressed copy only if it is no older than its file.
 async function ownSite(t) {
   const dir = mkdtempSync(path.join(os.tmpdir(), 'fp-site-'));
-  cpSync(SITE, dir, { recursive: true });
+  cpSync(SITE, dir, { recursive: true, preserveTimestamps: true });
   let server = await serve(dir);
   const site = {
     dir,
@@ -109,7 +110,16 @@ test('the service worker installs, caches the whole site and controls the page a
   }
   assert.ok(files.some((f) => f.startsWith('data/pictures/')) && files.some((f) => f.startsWith('data/sounds/')));
   assert.ok(!files.includes('sw.js'));
+  assert.ok(!files.some((f) => /\.(br|gz)$/.test(f)), 'the compressed copies are not files of their own');
   assert.equal(first.entries, files.length + 1, 'every file and the start page');
+
+  // The wasm came brotli-compressed; the cache holds it under its own URL, decoded.
+  const wasm = await app.page.evaluate(async () => {
+    const name = (await caches.keys()).find((n) => n.startsWith('farm-planner-'));
+    const cached = await (await caches.open(name)).match(new URL('farm_planner.wasm', location.href).href);
+    return { encoding: cached.headers.get('content-encoding'), type: cached.headers.get('content-type'), bytes: (await cached.arrayBuffer()).byteLength };
+  });
+  assert.deepEqual(wasm, { encoding: 'br', type: 'application/wasm', bytes: readFileSync(path.join(site.dir, 'farm_planner.wasm')).length });
 
   // Who answered each request of the reload: the page goes to the worker
   // (network first), the other files come from the build's cache without it.

@@ -1,14 +1,15 @@
 // The development file server (scripts/serve.mjs) without a browser: paths,
-// types, HEAD, files that vanish or fail while read, running out of
-// descriptors, clients that leave mid-download, the loopback binding, and the
-// methods and Host headers it answers.
+// types, HEAD, compressed copies by Accept-Encoding, files that vanish or fail
+// while read, running out of descriptors, clients that leave mid-download, the
+// loopback binding, and the methods and Host headers it answers.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { appendFileSync, mkdirSync, mkdtempSync, readFileSync, rmSync, truncateSync, unlinkSync, writeFileSync } from 'node:fs';
+import { appendFileSync, mkdirSync, mkdtempSync, readFileSync, rmSync, truncateSync, unlinkSync, utimesSync, writeFileSync } from 'node:fs';
 import { open as openFile } from 'node:fs/promises';
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
+import zlib from 'node:zlib';
 import { serve } from '../../scripts/serve.mjs';
 
 let tmp;
@@ -30,7 +31,22 @@ before(() => {
   writeFileSync(path.join(root, 'blob.bin'), Buffer.from([1, 2, 3]));
   writeFileSync(path.join(root, 'empty.txt'), '');
   writeFileSync(path.join(root, 'big.data'), Buffer.alloc(BIG, 7));
+  // Files with the copies the web build writes beside them; stale.js's are older than it.
+  mkdirSync(path.join(root, 'enc'));
+  const js = Buffer.from('export const words = "' + 'farm '.repeat(400) + '";\n');
+  const wasm = Buffer.concat([Buffer.from([0, 0x61, 0x73, 0x6d, 1, 0, 0, 0]), Buffer.alloc(4000, 3)]);
+  for (const [name, bytes] of [['app.js', js], ['core.wasm', wasm], ['stale.js', js]]) {
+    const file = path.join(root, 'enc', name);
+    writeFileSync(file, bytes);
+    writeFileSync(file + '.br', zlib.brotliCompressSync(bytes));
+    writeFileSync(file + '.gz', zlib.gzipSync(bytes));
+  }
+  const old = new Date(Date.now() - 3600_000);
+  for (const ext of ['.br', '.gz']) utimesSync(path.join(root, 'enc', 'stale.js' + ext), old, old);
+  writeFileSync(path.join(root, 'enc', 'orphan.js.br'), zlib.brotliCompressSync(js));
   writeFileSync(path.join(tmp, 'secret.txt'), 'SECRET');
+  writeFileSync(path.join(tmp, 'secret.txt.br'), zlib.brotliCompressSync('SECRET'));
+  writeFileSync(path.join(tmp, 'secret.txt.gz'), zlib.gzipSync('SECRET'));
   writeFileSync(path.join(tmp, 'site-evil', 'x.txt'), 'SECRET');
 });
 
@@ -46,11 +62,11 @@ async function server(t, options = {}) {
 // One request with the path sent byte for byte; resolves with what arrived,
 // also when the response was cut (complete false) or never came (status null).
 // `hostHeader` replaces the Host sent (null: none at all).
-function request(s, rawPath, { method = 'GET', agent = false, onResponse, hostHeader, body } = {}) {
+function request(s, rawPath, { method = 'GET', agent = false, onResponse, hostHeader, body, headers = {} } = {}) {
   const { port } = s.server.address();
   const addressed = hostHeader === undefined ? {} : { setHost: false, headers: hostHeader === null ? {} : { host: hostHeader } };
   return new Promise((resolve) => {
-    const req = http.request({ host: '127.0.0.1', port, path: rawPath, method, agent, ...addressed }, (res) => {
+    const req = http.request({ host: '127.0.0.1', port, path: rawPath, method, agent, ...addressed, headers: { ...headers, ...addressed.headers } }, (res) => {
       const chunks = [];
       let error = null;
       res.on('data', (c) => chunks.push(c));
@@ -111,6 +127,73 @@ test('files are sent whole with the type of their extension', LIMIT, async (t) =
     assert.equal(r.headers['x-content-type-options'], 'nosniff', url);
     assert.ok(r.complete, url);
     assert.ok(r.body.equals(want), `${url} sends the file's bytes`);
+  }
+});
+
+// The body as the browser reads it, by the response's Content-Encoding.
+function decoded(r) {
+  const coding = r.headers['content-encoding'];
+  if (coding === 'br') return zlib.brotliDecompressSync(r.body);
+  if (coding === 'gzip') return zlib.gunzipSync(r.body);
+  assert.equal(coding, undefined, 'no other coding is sent');
+  return r.body;
+}
+
+test('a compressed copy is sent by Accept-Encoding, brotli first, with the file\'s type', LIMIT, async (t) => {
+  const { open, allClosed } = tracking();
+  const s = await server(t, { open });
+  const cases = [
+    ['gzip, deflate, br, zstd', 'br'],  // what Chromium sends
+    ['gzip, deflate', 'gzip'],
+    [undefined, undefined],
+    ['identity', undefined],
+    ['br;q=0, gzip;q=0.5', 'gzip'],
+    ['BR', 'br'],
+    ['*', 'br'],
+    ['*;q=0, gzip', 'gzip'],
+    ['br;q=0, gzip;q=0', undefined],
+    ['deflate', undefined],
+  ];
+  for (const [file, type] of [['app.js', 'text/javascript; charset=utf-8'], ['core.wasm', 'application/wasm']]) {
+    const want = readFileSync(path.join(root, 'enc', file));
+    for (const [accept, coding] of cases) {
+      const what = `${file}, Accept-Encoding ${accept}`;
+      const headers = accept === undefined ? {} : { 'accept-encoding': accept };
+      const r = await request(s, `/enc/${file}`, { headers });
+      assert.equal(r.status, 200, what);
+      assert.equal(r.headers['content-encoding'], coding, what);
+      assert.equal(r.headers['content-type'], type, what);
+      assert.equal(r.headers.vary, 'Accept-Encoding', what);
+      assert.equal(r.headers['content-length'], String(r.body.length), what);
+      assert.ok(decoded(r).equals(want), `${what}: the body decodes to the file`);
+      if (coding) assert.ok(r.body.length < want.length, `${what}: the copy is sent, not the file`);
+
+      const head = await request(s, `/enc/${file}`, { method: 'HEAD', headers });
+      assert.equal(head.headers['content-encoding'], coding, `HEAD ${what}`);
+      assert.equal(head.headers['content-length'], r.headers['content-length'], `HEAD ${what}`);
+      assert.equal(head.body.length, 0, `HEAD ${what}`);
+    }
+  }
+  // A file without copies: as it is, nothing varies.
+  const r = await request(s, '/app.js', { headers: { 'accept-encoding': 'gzip, br' } });
+  assert.equal(r.headers['content-encoding'], undefined);
+  assert.equal(r.headers.vary, undefined);
+  assert.ok(r.body.equals(readFileSync(path.join(root, 'app.js'))));
+  await until('every handle closed', () => allClosed());
+});
+
+test('copies older than their file, copies without one and paths out of the folder are never sent', LIMIT, async (t) => {
+  const s = await server(t);
+  const accept = { 'accept-encoding': 'gzip, deflate, br' };
+  const stale = await request(s, '/enc/stale.js', { headers: accept });
+  assert.equal(stale.headers['content-encoding'], undefined, 'a stale copy is passed over');
+  assert.ok(stale.body.equals(readFileSync(path.join(root, 'enc', 'stale.js'))));
+  assert.equal((await request(s, '/enc/orphan.js', { headers: accept })).status, 404);
+  for (const url of ['/..%2fsecret.txt', '/%2e%2e%2fsecret.txt', '/sub/..%2f..%2fsecret.txt', '/..%2fsecret.txt.br']) {
+    const r = await request(s, url, { headers: accept });
+    assert.equal(r.status, 403, url);
+    assert.equal(r.headers['content-encoding'], undefined, url);
+    assert.equal(r.body.length, 0, url);
   }
 });
 

@@ -4,6 +4,8 @@
 #   cmake -DTEMPLATE=hosts/web/site/sw.js -DSNAPSHOT=hosts/web/site/snapshot.js -DSITE_DIR=build/web/site -P write_sw.cmake
 file(GLOB_RECURSE files RELATIVE "${SITE_DIR}" "${SITE_DIR}/*")
 list(REMOVE_ITEM files "sw.js")
+# The compressed copies are the same files to the browser, which never asks for them by name.
+list(FILTER files EXCLUDE REGEX "\\.(br|gz)$")
 list(SORT files)
 set(sums "")
 set(list "")
