@@ -132,16 +132,36 @@ void ScreenObject::markDirty(std::uint32_t bits) {
     dirty_ |= bits;
 }
 
-void ScreenObject::setActive(bool active) {
-    if (destroyed_ || activeSelf_ == active) return;
-    activeSelf_ = active;
-    markDirty(DirtyActive);
-    refreshActive(parent_ ? parent_->activeInHierarchy_ : true);
+bool ScreenObject::activeInHierarchy() const {
+    if (activeStamp_ == world_->activityStamp_) return activeInHierarchy_;
+    const bool parentActive = parent_ ? parent_->activeInHierarchy() : !destroyed_;
+    // An object waiting for destruction never comes back to life.
+    activeInHierarchy_ = parentActive && activeSelf_ && !destroyed_ && !(pendingDestroy_ && !activeInHierarchy_);
+    activeStamp_ = world_->activityStamp_;
+    return activeInHierarchy_;
 }
 
-void ScreenObject::refreshActive(bool parentActive) {
-    bool now = parentActive && activeSelf_;
-    if (now == activeInHierarchy_) return;
+void ScreenObject::addAttentiveBelow(std::ptrdiff_t n) {
+    if (n == 0) return;
+    for (ScreenObject* o = this; o; o = o->parent_) o->attentiveBelow_ = std::size_t(std::ptrdiff_t(o->attentiveBelow_) + n);
+}
+
+void ScreenObject::setActive(bool active) {
+    if (destroyed_ || activeSelf_ == active) return;
+    const bool was = activeInHierarchy();
+    activeSelf_ = active;
+    markDirty(DirtyActive);
+    refreshActive(was);
+}
+
+// Activity changed (activeSelf_ or the parent) from `was`: the hooks of the subtree hear it.
+void ScreenObject::refreshActive(bool was) {
+    const bool now = (parent_ ? parent_->activeInHierarchy() : true) && activeSelf_;
+    if (now == was) {
+        activeInHierarchy_ = now;
+        activeStamp_ = world_->activityStamp_;
+        return;
+    }
     if (now)
         world_->enableTree(*this);
     else
@@ -209,6 +229,7 @@ bool ScreenObject::setChildOrder(const std::vector<ScreenObject*>& order) {
 }
 
 void ScreenObject::detachFromParent() {
+    if (parent_) parent_->addAttentiveBelow(-std::ptrdiff_t(attentiveBelow_));
     auto& list = parent_ ? parent_->children_ : world_->roots_;
     std::size_t at = findInSiblings();
     if (at != SIZE_MAX) list.erase(list.begin() + std::ptrdiff_t(at));
@@ -227,8 +248,10 @@ void ScreenObject::setParent(ScreenObject* newParent, int index) {
     for (ScreenObject* p = newParent; p; p = p->parent_)
         if (p == this) return;  // would make a cycle
     auto self = shared_from_this();
+    const bool was = activeInHierarchy();
     detachFromParent();
     parent_ = newParent;
+    if (newParent) newParent->addAttentiveBelow(std::ptrdiff_t(attentiveBelow_));
     auto& list = newParent ? newParent->children_ : world_->roots_;
     if (index < 0 || index > int(list.size())) index = int(list.size());
     list.insert(list.begin() + index, self);
@@ -238,7 +261,7 @@ void ScreenObject::setParent(ScreenObject* newParent, int index) {
         world_->requestLayout(*newParent);
     }
     markDirty(DirtyChildren);  // the renderer re-parents the element
-    refreshActive(newParent ? newParent->activeInHierarchy_ : true);
+    refreshActive(was);
 }
 
 void ScreenObject::addComponent(std::shared_ptr<Component> c) {
@@ -247,12 +270,12 @@ void ScreenObject::addComponent(std::shared_ptr<Component> c) {
     components_.push_back(c);
     world_->refreshAttention(*c);
     markDirty(DirtyContent);
-    if (activeInHierarchy_) {
+    if (activeInHierarchy()) {
         if (!c->awoken_) {
             c->awoken_ = true;
             c->awake();
         }
-        if (c->object_ && activeInHierarchy_ && !c->enabled_) world_->componentEnabled(*c);
+        if (c->object_ && activeInHierarchy() && !c->enabled_) world_->componentEnabled(*c);
     }
 }
 

@@ -131,7 +131,10 @@ public:
     void setName(std::string name);
 
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const { return activeInHierarchy_; }
+    // Shown: active itself and every ancestor. Worked out on demand from the
+    // parents after an activity change (World::activityStamp_), so that
+    // showing or hiding a subtree visits only its objects that have hooks.
+    bool activeInHierarchy() const;
     void setActive(bool active);
 
     ScreenObject* parent() const { return parent_; }
@@ -187,7 +190,9 @@ public:
 
 private:
     friend class World;
-    void refreshActive(bool parentActive);
+    void refreshActive(bool was);
+    // attentiveBelow_ of this object and its ancestors moves by n.
+    void addAttentiveBelow(std::ptrdiff_t n);
     void detachFromParent();
     // Position in the parent's (or the top-level) list, SIZE_MAX when absent.
     std::size_t findInSiblings() const;
@@ -196,7 +201,7 @@ private:
     World* world_;
     std::uint32_t id_;
     bool activeSelf_ = true;
-    bool activeInHierarchy_ = false;
+    mutable bool activeInHierarchy_ = false;  // as of activeStamp_
     bool destroyed_ = false;
     bool pendingDestroy_ = false;
     bool sweepPending_ = false;  // destroyed children wait to leave children_ (World::runDestruction)
@@ -205,6 +210,10 @@ private:
     // with none is only flagged when shown or hidden. Beside the flags, in
     // room the alignment leaves.
     std::uint16_t attentive_ = 0;
+    mutable std::uint32_t activeStamp_ = 0;
+    // attentive_ of this object and all below it: the activity walks skip a
+    // subtree without any.
+    std::size_t attentiveBelow_ = 0;
     ScreenObject* parent_ = nullptr;
     std::vector<std::shared_ptr<ScreenObject>> children_;
     std::vector<std::shared_ptr<Component>> components_;

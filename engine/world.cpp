@@ -33,7 +33,8 @@ std::shared_ptr<ScreenObject> World::create(std::string name, ScreenObject* pare
         parent->markDirty(DirtyChildren);
         requestLayout(*parent);
     }
-    obj->activeInHierarchy_ = parent ? parent->activeInHierarchy_ : true;
+    obj->activeInHierarchy_ = parent ? parent->activeInHierarchy() : true;
+    obj->activeStamp_ = activityStamp_;
     return obj;
 }
 
@@ -68,6 +69,7 @@ std::shared_ptr<ScreenObject> World::clone(const ScreenObject& original, ScreenO
     auto holder = create("(building)", nullptr);
     holder->activeSelf_ = false;
     holder->activeInHierarchy_ = false;
+    holder->activeStamp_ = activityStamp_;
     copyTree(*this, original, holder.get(), map, comps, root, true);
     for (auto& [src, copy] : comps) {
         for (auto& f : copy->typeInfo().fields)
@@ -139,33 +141,53 @@ void collect(ScreenObject& o, bool active, std::vector<std::shared_ptr<ScreenObj
 // (when showing). Each gets its new activity as it is collected, all before
 // any hook runs. Hooks cannot free objects or remove components (they may add
 // some), so raw pointers and walks by index serve.
+// Objects below without any (attentiveBelow_ 0) are not visited: their
+// activity is worked out from their parents when asked (the stamp moved).
 void World::collectShown(ScreenObject& o, bool active, std::vector<ScreenObject*>& out) {
     o.activeInHierarchy_ = active;
+    o.activeStamp_ = activityStamp_;
     assert(o.attentive_ == std::size_t(std::count_if(o.components_.begin(), o.components_.end(),
                                                      [](auto& c) { return c->counted_; })));
-    if (o.attentive_) out.push_back(&o);
+#ifndef NDEBUG
+    std::size_t below = o.attentive_;
     for (auto& c : o.children_)
-        if (c->activeSelf_ && !c->destroyed_ && !(active && c->pendingDestroy_)) collectShown(*c, active, out);
+        if (!c->destroyed_) below += c->attentiveBelow_;
+    assert(o.attentiveBelow_ == below);
+#endif
+    if (o.attentive_) out.push_back(&o);
+    for (auto& c : o.children_) {
+        if (!c->activeSelf_ || c->destroyed_) continue;
+        if (active && c->pendingDestroy_) continue;
+        if (c->attentiveBelow_) {
+            collectShown(*c, active, out);
+        } else if (!active && c->pendingDestroy_) {
+            // Hidden while waiting for destruction: it stays hidden (activeInHierarchy).
+            c->activeInHierarchy_ = false;
+            c->activeStamp_ = activityStamp_;
+        }
+    }
 }
 
 void World::enableTree(ScreenObject& root) {
+    ++activityStamp_;
     std::vector<ScreenObject*> objs;
     collectShown(root, true, objs);
     for (auto* o : objs) {
         for (std::size_t k = 0; k < o->components_.size(); ++k) {
-            if (!o->activeInHierarchy_ || o->destroyed_) break;
+            if (!o->activeInHierarchy() || o->destroyed_) break;
             Component& c = *o->components_[k];
             if (c.object_ != o || !c.counted_) continue;
             if (!c.awoken_) {
                 c.awoken_ = true;
                 c.awake();
             }
-            if (c.object_ == o && o->activeInHierarchy_ && !c.enabled_) componentEnabled(c);
+            if (c.object_ == o && o->activeInHierarchy() && !c.enabled_) componentEnabled(c);
         }
     }
 }
 
 void World::disableTree(ScreenObject& root) {
+    ++activityStamp_;
     std::vector<ScreenObject*> objs;
     collectShown(root, false, objs);
     for (auto* o : objs)
@@ -184,19 +206,22 @@ void World::refreshAttention(Component& c) {
     c.counted_ = attentive;
     if (attentive) {
         ++c.object_->attentive_;
+        c.object_->addAttentiveBelow(1);
         // Walked again from now on (a task of a started one): its flag as
         // the walks would have left it.
-        if (c.started_) c.enabled_ = c.object_->activeInHierarchy_;
+        if (c.started_) c.enabled_ = c.object_->activeInHierarchy();
     } else {
         --c.object_->attentive_;
+        c.object_->addAttentiveBelow(-1);
     }
 }
 
 void World::activateTree(ScreenObject& root, bool active) {
     if (root.activeSelf_ != active) root.markDirty(DirtyActive);
     root.activeSelf_ = active;
-    bool parentActive = root.parent_ ? root.parent_->activeInHierarchy_ : true;
+    bool parentActive = root.parent_ ? root.parent_->activeInHierarchy() : true;
     root.activeInHierarchy_ = false;
+    root.activeStamp_ = activityStamp_;
     if (parentActive && active) enableTree(root);
 }
 
@@ -377,7 +402,7 @@ void World::runDestruction() {
         for (auto& w : queue) {
             auto obj = w.lock();
             if (!obj || obj->destroyed_) continue;
-            if (obj->activeInHierarchy_) disableTree(*obj);
+            if (obj->activeInHierarchy()) disableTree(*obj);
             // A subtree root: no ancestor goes in this pass too.
             bool parentAlive = true;
             for (ScreenObject* p = obj->parent_; p && parentAlive; p = p->parent_) parentAlive = !p->pendingDestroy_;
@@ -392,6 +417,7 @@ void World::runDestruction() {
             } else {
                 sweepRoots = true;
             }
+            if (obj->parent_) obj->parent_->addAttentiveBelow(-std::ptrdiff_t(obj->attentiveBelow_));
             obj->parent_ = nullptr;
             finalizeDestroy(*obj);
             // Release the subtree; components held elsewhere stay readable.
@@ -435,7 +461,7 @@ void World::step(double seconds) {
 void World::pause(bool paused) {
     std::vector<std::shared_ptr<ScreenObject>> objs;
     for (auto& r : roots_)
-        if (r->activeInHierarchy_) collect(*r, true, objs);
+        if (r->activeInHierarchy()) collect(*r, true, objs);
     for (auto& o : objs)
         for (auto& c : std::vector(o->components_))
             if (c->enabled_) c->onPause(paused);
@@ -446,7 +472,7 @@ void World::quit() {
     quitRequested_ = true;
     std::vector<std::shared_ptr<ScreenObject>> objs;
     for (auto& r : roots_)
-        if (r->activeInHierarchy_) collect(*r, true, objs);
+        if (r->activeInHierarchy()) collect(*r, true, objs);
     for (auto& o : objs)
         for (auto& c : std::vector(o->components_))
             if (c->enabled_) c->onQuit();

@@ -87,7 +87,7 @@ public:
 
 private:
     friend class ScreenObject;
-    static void collectShown(ScreenObject& obj, bool active, std::vector<ScreenObject*>& out);
+    void collectShown(ScreenObject& obj, bool active, std::vector<ScreenObject*>& out);
     void enableTree(ScreenObject& obj);
     void disableTree(ScreenObject& obj);
     void componentEnabled(Component& c);
@@ -132,6 +132,9 @@ private:
     double time_ = 0;
     double deltaTime_ = 0;
     std::uint64_t frame_ = 0;
+    // Goes up with every activity change: an object's cached activity from
+    // before it is worked out again (ScreenObject::activeInHierarchy).
+    std::uint32_t activityStamp_ = 1;
     bool quitRequested_ = false;
     bool tearingDown_ = false;
 };

@@ -2,6 +2,7 @@
 // activation through the hierarchy and reparenting.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 
 #include "tests/native/test_components.h"
@@ -223,6 +224,72 @@ TEST(EngineHierarchy, ReparentingMovesActivationAndOrder) {
     t->object()->setParent(nullptr);
     EXPECT_EQ(t->object()->parent(), nullptr);
     EXPECT_EQ(rig.world.roots().back().get(), t->object());
+}
+
+// Showing or hiding a subtree visits only the objects with hooks below it:
+// a hook deep under quiet objects still hears every change, through moves,
+// clones and destruction, and the quiet objects' activity is right when asked.
+TEST(EngineHierarchy, HooksDeepUnderQuietObjectsHearEveryChangeAndQuietOnesKnowTheirActivity) {
+    Rig rig;
+    auto root = rig.world.create("Root");
+    auto hidden = rig.world.create("Hidden");
+    hidden->setActive(false);
+    auto inner = rig.world.create("Inner", hidden.get());
+    auto quiet = rig.world.create("Quiet", root.get());
+    auto deeper = rig.world.create("Deeper", quiet.get());
+    auto leaf = rig.world.create("Leaf", deeper.get());  // no component at all
+    auto t = rig.withProbe<Ticker>("T", deeper.get());
+    for (int k = 0; k < 50; ++k) rig.world.create("Q" + std::to_string(k), quiet.get());
+    rig.frame();
+    hookLog().clear();
+
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool shown;  // T and Leaf after it
+        std::vector<std::string> hooks;  // T's enable and disable, in order
+    };
+    const Step steps[] = {
+        {"the root hidden", [&] { root->setActive(false); }, false, {"T:disable"}},
+        {"the root shown", [&] { root->setActive(true); }, true, {"T:enable"}},
+        {"a quiet ancestor moved under a hidden object", [&] { quiet->setParent(inner.get()); }, false, {"T:disable"}},
+        {"the hidden object shown", [&] { hidden->setActive(true); }, true, {"T:enable"}},
+        {"moved back under the root", [&] { quiet->setParent(root.get()); }, true, {}},
+        {"an ancestor of the quiet one hidden again", [&] { root->setActive(false); }, false, {"T:disable"}},
+    };
+    for (auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        hookLog().clear();
+        step.act();
+        std::vector<std::string> heard;
+        for (auto& e : hookLog())
+            if (e == "T:enable" || e == "T:disable") heard.push_back(e);
+        EXPECT_EQ(heard, step.hooks);
+        EXPECT_EQ(t->object()->activeInHierarchy(), step.shown);
+        EXPECT_EQ(leaf->activeInHierarchy(), step.shown);
+        EXPECT_EQ(quiet->child(7)->activeInHierarchy(), step.shown);
+        rig.frame();
+    }
+
+    // A clone of the quiet subtree under the shown root: its copy of T wakes and is enabled.
+    root->setActive(true);
+    rig.frame();
+    hookLog().clear();
+    auto copy = rig.world.clone(*quiet, root.get());
+    EXPECT_EQ(hooksOf("enable"), seq("T"));
+    ASSERT_TRUE(copy->findChild("Deeper"));
+    EXPECT_TRUE(copy->findChild("Deeper")->findChild("Leaf")->activeInHierarchy());
+    // Destroyed: hidden at once for its hooks, and the root's walks no longer reach it.
+    hookLog().clear();
+    rig.world.destroy(quiet.get());
+    root->setActive(false);
+    root->setActive(true);
+    EXPECT_FALSE(leaf->activeInHierarchy()) << "waiting for destruction: not brought back";
+    rig.frame();
+    EXPECT_EQ(hooksOf("enable"), seq("T")) << "only the copy's T comes back";
+    hookLog().clear();
+    root->setActive(false);
+    EXPECT_EQ(hooksOf("disable"), seq("T"));
 }
 
 TEST(EngineHierarchy, SiblingIndexMovesAndClamps) {
