@@ -35,6 +35,9 @@ public:
     // Overrides a hook that follows the object's activity (onEnable,
     // onDisable, update, onPause, onQuit).
     virtual bool hasActivityHooks() const = 0;
+    // Once started, its activity hooks would do nothing in this world: the
+    // activity walks leave it out.
+    virtual bool activityHooksIdle() const { return false; }
 
     // The object this component is attached to; null once that object is destroyed.
     ScreenObject* object() const { return object_; }

@@ -295,6 +295,8 @@ void LayoutGroup::onEnable() {
     if (object()) world().requestLayout(*object());
 }
 
+bool LayoutGroup::activityHooksIdle() const { return !world().layoutHook; }
+
 void LayoutGroup::layout() {
     calculateLayoutInputHorizontal();
     setLayoutHorizontal();

@@ -242,6 +242,8 @@ public:
     // Places child along axis 0 (x) or 1 (y) at pos from the top-left corner with size.
     static void setChildAlongAxis(ScreenObject& child, int axis, float pos, float size);
     void onEnable() override;
+    // Its hook asks for a layout: nothing to hear where the host lays out itself (no layout hook).
+    bool activityHooksIdle() const override;
 
 protected:
     void collectRectChildren() const;

@@ -199,9 +199,9 @@ void World::disableTree(ScreenObject& root) {
 
 // Whether the activity walks visit c: until it has started (it wakes, is
 // enabled and starts through them), and for good once it has an activity
-// hook or a delayed task.
+// hook that does something here (not activityHooksIdle) or a delayed task.
 void World::refreshAttention(Component& c) {
-    bool attentive = !c.destroyed_ && (!c.started_ || c.ownsTasks_ || c.hasActivityHooks());
+    bool attentive = !c.destroyed_ && (!c.started_ || c.ownsTasks_ || (c.hasActivityHooks() && !c.activityHooksIdle()));
     if (attentive == c.counted_ || !c.object_) return;
     c.counted_ = attentive;
     if (attentive) {
