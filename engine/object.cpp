@@ -143,7 +143,7 @@ bool ScreenObject::activeInHierarchy() const {
 
 void ScreenObject::addAttentiveBelow(std::ptrdiff_t n) {
     if (n == 0) return;
-    for (ScreenObject* o = this; o; o = o->parent_) o->attentiveBelow_ = std::size_t(std::ptrdiff_t(o->attentiveBelow_) + n);
+    for (ScreenObject* o = this; o; o = o->parent_) o->attentiveBelow_ = std::uint32_t(std::ptrdiff_t(o->attentiveBelow_) + n);
 }
 
 void ScreenObject::setActive(bool active) {

@@ -216,7 +216,7 @@ private:
     mutable std::uint32_t activeStamp_ = 0;
     // attentive_ of this object and all below it: the activity walks skip a
     // subtree without any.
-    std::size_t attentiveBelow_ = 0;
+    std::uint32_t attentiveBelow_ = 0;
     ScreenObject* parent_ = nullptr;
     std::vector<std::shared_ptr<ScreenObject>> children_;
     std::vector<std::shared_ptr<Component>> components_;
