@@ -74,8 +74,9 @@
   window.fpFirstScreen = api;
 
   // ---- the stored values it was made from ----
-  // Every stored key and value but its own, in key order, as one text.
-  function storedText() {
+  // Every stored key and value but its own, in key order, with a mark after
+  // each (the parts of one text, not joined: a long value is not copied).
+  function storedParts() {
     const keys = [];
     for (let i = 0; i < localStorage.length; i++) {
       const k = localStorage.key(i);
@@ -84,21 +85,31 @@
     keys.sort();
     const parts = [];
     for (const k of keys) parts.push(k, '\u0000', localStorage.getItem(k) ?? '', '\u0001');
-    return parts.join('');
+    return parts;
   }
 
-  // The text's length and digest, named by its kind: SHA-256 off the main
+  // The parts' length and digest, named by its kind: SHA-256 off the main
   // thread where the page may use it (a secure context), else (or when it
   // must be now, the page going away) FNV-1a here.
-  function fnvOf(text) {
-    let h = 0x811c9dc5;
-    for (let i = 0; i < text.length; i++) h = Math.imul(h ^ text.charCodeAt(i), 0x01000193);
-    return `fnv:${text.length}:${(h >>> 0).toString(16)}`;
+  function fnvOf(parts) {
+    let h = 0x811c9dc5, length = 0;
+    for (const text of parts) {
+      length += text.length;
+      for (let i = 0; i < text.length; i++) h = Math.imul(h ^ text.charCodeAt(i), 0x01000193);
+    }
+    return `fnv:${length}:${(h >>> 0).toString(16)}`;
   }
-  async function sumOf(text, kind = 'sha') {
-    if (kind !== 'sha' || !(window.crypto && crypto.subtle)) return fnvOf(text);
-    const digest = new Uint8Array(await crypto.subtle.digest('SHA-256', new TextEncoder().encode(text)));
-    return `sha:${text.length}:${Array.from(digest, (b) => b.toString(16).padStart(2, '0')).join('')}`;
+  async function sumOf(parts, kind = 'sha') {
+    if (kind !== 'sha' || !(window.crypto && crypto.subtle)) return fnvOf(parts);
+    // Each part encoded straight into one buffer (UTF-8 takes at most 3 bytes a UTF-16 unit).
+    let length = 0;
+    for (const text of parts) length += text.length;
+    const bytes = new Uint8Array(length * 3);
+    const encoder = new TextEncoder();
+    let at = 0;
+    for (const text of parts) at += encoder.encodeInto(text, bytes.subarray(at)).written;
+    const digest = new Uint8Array(await crypto.subtle.digest('SHA-256', bytes.subarray(0, at)));
+    return `sha:${length}:${Array.from(digest, (b) => b.toString(16).padStart(2, '0')).join('')}`;
   }
 
   // ---- painting: the tree as elements, every value checked ----
@@ -186,7 +197,7 @@
     if (!snap || typeof snap !== 'object' || snap.format !== FORMAT) return { why: 'damaged' };
     if (snap.build !== BUILD) return { why: 'another build' };
     if (!(typeof snap.until === 'number' && Date.now() < snap.until)) return { why: 'another day' };
-    if (typeof snap.sum !== 'string' || snap.sum !== (await sumOf(storedText(), snap.sum.slice(0, 3)))) return { why: 'the stored board changed' };
+    if (typeof snap.sum !== 'string' || snap.sum !== (await sumOf(storedParts(), snap.sum.slice(0, 3)))) return { why: 'the stored board changed' };
     try {
       return { why: null, snap, app: element(snap.tree, 0, { n: 0 }) };
     } catch (e) {
@@ -320,13 +331,13 @@
     if (!tree) return;  // another screen in front: once the board is back
     writeDue = false;
     lastWrite = performance.now();
-    let text;
+    let parts;
     try {
-      text = storedText();
+      parts = storedParts();
     } catch {
       return;
     }
-    const sum = now ? fnvOf(text) : await sumOf(text);
+    const sum = now ? fnvOf(parts) : await sumOf(parts);
     try {
       const value = JSON.stringify({ format: FORMAT, build: BUILD, until: dayEnds(), sum, tree });
       if (localStorage.getItem(KEY) === value) return;
