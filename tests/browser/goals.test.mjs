@@ -9,6 +9,15 @@ import { material, quiet, storedPlan } from './board-fixtures.mjs';
 const ROWS = `${byName('GoalDetailList')} > ${byName('GoalMaterialRow(Clone)')}`;
 const CARDS = `${byName('GoalListLayout')} > ${byName('GoalCard(Clone)')}`;
 
+// Amber's information screen, from the board's + and "A character".
+async function openAmber(app) {
+  await app.tap('AddButton');
+  await app.tap('PlanCharacter');
+  await app.waitShown('CharacterSelectionMenu');
+  await app.tapCard('CharacterLayoutSelection', 'Amber');
+  await app.waitShown('CharacterInfoMenu');
+}
+
 async function openGoals(app) {
   await app.tap('AddButton');
   await app.tap('OpenGoals');
@@ -17,11 +26,7 @@ async function openGoals(app) {
 
 test('a player sets a character goal, counts a material and finds both after a reload', async (t) => {
   const app = await openApp(t, { storage: quiet, seed: 7 });
-  await app.tap('AddButton');
-  await app.tap('PlanCharacter');
-  await app.waitShown('CharacterSelectionMenu');
-  await app.tapCard('CharacterLayoutSelection', 'Amber');
-  await app.waitShown('CharacterInfoMenu');
+  await openAmber(app);
   await app.tap('SetCharacterGoal');
   await app.waitShown('GoalEditMenu');
   assert.equal(await app.text('SubjectName'), 'Amber');
@@ -116,11 +121,7 @@ test("a goal's materials show on the board with its portrait, finish in green, o
 
 test('"I have this character" puts it in the roster, and a goal set then starts at its levels', async (t) => {
   const app = await openApp(t, { storage: quiet, seed: 7 });
-  await app.tap('AddButton');
-  await app.tap('PlanCharacter');
-  await app.waitShown('CharacterSelectionMenu');
-  await app.tapCard('CharacterLayoutSelection', 'Amber');
-  await app.waitShown('CharacterInfoMenu');
+  await openAmber(app);
   assert.equal(await app.text('OwnedCharacter'), 'I have this character');
   await app.tap('OwnedCharacter');
   await app.waitShown('OwnedSheet');
@@ -143,11 +144,7 @@ test('"I have this character" puts it in the roster, and a goal set then starts 
   assert.deepEqual(stored.characters.map((c) => [c.key, c.level, c.phase, c.talents]), [['Amber', 70, 4, [1, 6, 1]]]);
 
   await app.reload();
-  await app.tap('AddButton');
-  await app.tap('PlanCharacter');
-  await app.waitShown('CharacterSelectionMenu');
-  await app.tapCard('CharacterLayoutSelection', 'Amber');
-  await app.waitShown('CharacterInfoMenu');
+  await openAmber(app);
   await app.tap('SetCharacterGoal');
   await app.waitShown('GoalEditMenu');
   assert.equal(await app.page.locator(`${byName('LevelRow')} ${byName('Level')} ${byName('Input')}`).inputValue(), '70');

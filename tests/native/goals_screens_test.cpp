@@ -55,6 +55,15 @@ struct GoalScreens : AppFixture {
         input->endEdit();
         host.frame();
     }
+    // A character's information screen, from the board's + and "A character".
+    void openCharacter(const std::string& n) {
+        host.tap("AddButton");
+        immediateBuild();
+        host.tap("SelectionMenu/Choices/PlanCharacter");
+        host.wait(0.5);
+        host.tap(characterCard(n));
+        ASSERT_TRUE(host.shown("CharacterInfoMenu"));
+    }
     engine::ScreenObject& characterCard(const std::string& n) {
         for (auto* c : live(ga().CharacterLayoutSelection))
             if (c->get<CharacterPanel>()->Character->objectName == n) return *c;
@@ -70,12 +79,7 @@ TEST(GoalText, NumbersAreGroupedByThousands) {
 }
 
 TEST_F(GoalScreens, ACharacterGoalFromItsInformationScreenInAFewTaps) {
-    host.tap("AddButton");
-    immediateBuild();
-    host.tap("SelectionMenu/Choices/PlanCharacter");
-    host.wait(0.5);
-    host.tap(characterCard("Amber"));
-    ASSERT_TRUE(host.shown("CharacterInfoMenu"));
+    openCharacter("Amber");
 
     // There and back: the information screen keeps its character.
     host.tap("CharacterInfoMenu/Actions/SetCharacterGoal");
@@ -485,12 +489,7 @@ TEST_F(GoalScreens, IHaveThisCharacterPutsItInTheRosterAndGoalsStartFromIt) {
     };
     auto amber = defaults(GoalKind::Character, "Amber");
     ASSERT_TRUE(PlanKeeper::i->addGoal(amber).ok());
-    host.tap("AddButton");
-    immediateBuild();
-    host.tap("SelectionMenu/Choices/PlanCharacter");
-    host.wait(0.5);
-    host.tap(characterCard("Amber"));
-    ASSERT_TRUE(host.shown("CharacterInfoMenu"));
+    openCharacter("Amber");
     const std::string button = "CharacterInfoMenu/Actions/OwnedCharacter";
     EXPECT_EQ(host.text(button), "I have this character");
 
@@ -530,11 +529,7 @@ TEST_F(GoalScreens, IHaveThisCharacterPutsItInTheRosterAndGoalsStartFromIt) {
     ASSERT_TRUE(PlanKeeper::i->removeGoal(goal.id).ok());
     host.reopen();
     ASSERT_EQ(RosterKeeper::i->roster().characters.size(), 1u);
-    host.tap("AddButton");
-    immediateBuild();
-    host.tap("SelectionMenu/Choices/PlanCharacter");
-    host.wait(0.5);
-    host.tap(characterCard("Amber"));
+    openCharacter("Amber");
     host.tap("CharacterInfoMenu/Actions/SetCharacterGoal");
     ASSERT_TRUE(host.shown("GoalEditMenu"));
     EXPECT_EQ(host.require(kLevel + "/Input").get<engine::InputField>()->text(), "75");
