@@ -1,8 +1,9 @@
 // Taps in Debian's Chromium through playwright-core, at normal CPU speed and
 // with the CPU slowed 4x (DevTools' throttling, set once the app is interactive).
 // The board with 1,000 tracked: + on a board panel, a tap on a panel (the edit
-// screen opens), the board's floating + (the add hub opens), and back to the
-// board from the edit screen and from the hub.
+// screen opens), the board's floating + (the add hub opens), the plan screen
+// from the hub and back, and back to the board from the edit screen and from
+// the hub.
 // Ten goals with part of what they need stored (boards.mjs goalPlan): + on a
 // goal panel of the board, + on a row of the inventory screen, and on the plan
 // screen its Back with nothing pending and right after a change, when the
@@ -60,6 +61,7 @@ const ARM = {
   },
   edit: () => window.__input.arm(() => document.querySelector('[data-name="PanelEditMenu"]').checkVisibility({ visibilityProperty: true })),
   hub: () => window.__input.arm(() => document.querySelector('[data-name="SelectionMenu"]').checkVisibility({ visibilityProperty: true })),
+  plan: () => window.__input.arm(() => document.querySelector('[data-name="PlanMenu"]').checkVisibility({ visibilityProperty: true })),
   floor: () => {
     const before = document.getElementById('count').textContent;
     window.__input.arm(() => document.getElementById('count').textContent !== before);
@@ -77,6 +79,8 @@ const ACTIONS = [
   { key: 'edit', label: 'open the edit screen (tap on a panel)', target: `${PANELS} ${byName('Open')}`, arm: 'edit' },
   { key: 'editBack', label: 'back to the board from the edit screen', target: `${byName('PanelEditMenu')} > ${byName('Back')}`, arm: 'board' },
   { key: 'hub', label: 'open the add hub (the board\'s floating +)', target: byName('AddButton'), arm: 'hub' },
+  { key: 'plan', label: 'open the plan screen from the hub', target: `${byName('SelectionMenu')} ${byName('OpenPlan')}`, arm: 'plan' },
+  { key: 'planBack', label: 'back to the hub from the plan screen', target: `${byName('PlanMenu')} ${byName('BackButton')}`, arm: 'hub' },
   { key: 'hubBack', label: 'back to the board from the hub', target: `${byName('SelectionMenu')} ${byName('BackButton')}`, arm: 'board' },
 ];
 
