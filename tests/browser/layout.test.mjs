@@ -435,6 +435,11 @@ async function walkScreens(t, size) {
   await app.tapCard('CharacterLayoutSelection', 'Amber');
   await app.waitShown('CharacterInfoMenu');
   await check(app, "a character's screen", 'CharacterInfoMenu');
+  await app.tap('OwnedCharacter');
+  await app.waitShown('OwnedSheet');
+  await check(app, '"I have this character"', 'OwnedSheet');
+  await app.page.locator(inMenu('OwnedSheet', 'CloseOwned')).click();
+  await app.frames(2);
   await app.tap('SetCharacterGoal');
   await app.waitShown('GoalEditMenu');
   // Amber has a goal already: the editor says so first.
@@ -451,6 +456,11 @@ async function walkScreens(t, size) {
   await app.tapCard('WeaponLayout', 'Amos\' Bow');
   await app.waitShown('WeaponInfoMenu');
   await check(app, "a weapon's screen", 'WeaponInfoMenu');
+  await app.tap('OwnedWeapon');
+  await app.waitShown('OwnedSheet');
+  await check(app, '"I have this weapon"', 'OwnedSheet');
+  await app.page.locator(inMenu('OwnedSheet', 'CloseOwned')).click();
+  await app.frames(2);
   await backTo(app, 'SelectionMenu');
 
   await app.tap('OpenRoster');
